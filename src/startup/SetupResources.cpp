@@ -1,0 +1,12 @@
+#include "SetupResources.h"
+
+#include <QtGlobal>
+
+void InitSetupResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(setup);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}

@@ -1,0 +1,139 @@
+#include "BrandTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct ProbeResult
+{
+    int exitCode = -1;
+    QStringList lines;
+};
+
+ProbeResult RunProbe(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    ProbeResult result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    result.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return result;
+}
+
+// The probe's temporary folder is tempFolder; Qt's own runtime folder goes to runtimeFolder so
+// that anything in tempFolder afterwards was made by the installer.
+QProcessEnvironment ProbeEnvironment(const QString &tempFolder, const QString &runtimeFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), tempFolder);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    return env;
+}
+
+} // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void brandFromExecutable_data();
+    void brandFromExecutable();
+    void startLanguage_data();
+    void startLanguage();
+};
+
+void tst_Startup::brandFromExecutable_data()
+{
+    QTest::addColumn<QString>("executable"); // relative to a fresh folder
+    QTest::addColumn<QString>("cfgFile");    // written beside it when not empty
+    QTest::addColumn<QByteArray>("cfgContent");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList oemBox{QStringLiteral("box ERROR|OEM"), QStringLiteral("brand ")};
+    QTest::newRow("no brand in the name: OEM box") << "installer" << "" << QByteArray() << oemBox;
+    QTest::newRow("wrong letter case: OEM box") << "Setup_Win_Halvexa" << "" << QByteArray() << oemBox;
+    QTest::newRow("installer base name of slot 1")
+        << "setup_win_halvexa" << "" << QByteArray() << QStringList{QStringLiteral("brand setup_win_halvexa")};
+    QTest::newRow("brand in a folder name")
+        << "setup_win_lumora/tool" << "" << QByteArray() << QStringList{QStringLiteral("brand setup_win_lumora")};
+    QTest::newRow("configuration file decides")
+        << "installer" << "stavelo.cfg" << BrandCfgFileContent(4) << QStringList{QStringLiteral("brand setup_win_stavelo")};
+    QTest::newRow("bad configuration file: the name decides")
+        << "setup_win_halvexa" << "oem.cfg" << BrandCfgFileContent(1) << QStringList{QStringLiteral("brand setup_win_halvexa")};
+    QTest::newRow("bad configuration file and no brand in the name")
+        << "installer" << "oem.cfg" << QByteArray("zz") << oemBox;
+}
+
+void tst_Startup::brandFromExecutable()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, cfgFile);
+    QFETCH(QByteArray, cfgContent);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir, temp, runtime;
+    QVERIFY2(dir.isValid() && temp.isValid() && runtime.isValid(), qPrintable(dir.errorString()));
+    QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString program = dir.filePath(executable);
+    QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+    QVERIFY2(QFile::copy(QStringLiteral(STARTUP_PROBE), program), qPrintable(program));
+    const QString cfgPath = QFileInfo(program).dir().filePath(cfgFile);
+    if (!cfgFile.isEmpty()) {
+        QFile cfg(cfgPath);
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        QCOMPARE(cfg.write(cfgContent + '\n'), cfgContent.size() + 1);
+    }
+    const QStringList before = QDir(QFileInfo(program).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const ProbeResult result = RunProbe(program, {}, ProbeEnvironment(temp.path(), runtime.path()));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines.mid(0, expected.size()), expected);
+    if (expected == QStringList{QStringLiteral("box ERROR|OEM"), QStringLiteral("brand ")}) {
+        // Without a brand nothing at all is created.
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(QFileInfo(program).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+}
+
+void tst_Startup::startLanguage_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<int>("column");
+    QTest::newRow("French") << "fr_FR.UTF-8" << 1;
+    QTest::newRow("German (Swiss)") << "de_CH.UTF-8" << 2;
+    QTest::newRow("Traditional Chinese") << "zh_TW.UTF-8" << 11;
+    QTest::newRow("Japanese") << "ja_JP.UTF-8" << 14;
+    QTest::newRow("Russian starts in English") << "ru_RU.UTF-8" << 0;
+    QTest::newRow("C locale") << "C" << 0;
+}
+
+void tst_Startup::startLanguage()
+{
+    QFETCH(QString, lang);
+    QFETCH(int, column);
+    QTemporaryDir temp;
+    QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
+    QProcessEnvironment env = ProbeEnvironment(temp.path(), temp.path());
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LC_ALL"), lang);
+    env.insert(QStringLiteral("LANG"), lang);
+    const ProbeResult result = RunProbe(QStringLiteral(STARTUP_PROBE), {QStringLiteral("--language")}, env);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines, QStringList{QStringLiteral("language %1").arg(column)});
+}
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,68 @@
+// Check box and radio indicators for the dark theme (window RGB 75,75,75,
+// white text): a light outline keeps the control visible, a darker fill makes
+// the white mark stand out.
+#include "canvas.h"
+#include "images.h"
+
+#include <QPainterPath>
+
+namespace imagegen {
+namespace {
+
+const QColor kFrame(205, 205, 205);
+const QColor kFill(40, 40, 40);
+const QColor kMark(255, 255, 255);
+
+// Half-pixel offsets put the 1 px outline exactly on pixel rows 2 and 17,
+// so both indicators occupy the same centred 16 x 16 area without blurring.
+const QRectF kBoxRect(2.5, 2.5, 15.0, 15.0);
+const qreal kBoxCornerRadius = 2.0;
+const QPointF kCentre(10.0, 10.0);
+const qreal kRadioRadius = 7.5;
+const qreal kDotRadius = 3.5;
+
+QPainterPath tickPath()
+{
+    // Bounding box 5.5..14.5 x 6.5..13.5: centred on (10,10).
+    QPainterPath path;
+    path.moveTo(5.5, 10.5);
+    path.lineTo(8.5, 13.5);
+    path.lineTo(14.5, 6.5);
+    return path;
+}
+
+} // namespace
+
+QImage checkBox(bool checked)
+{
+    QImage image = blankImage(kIndicatorSize, kIndicatorSize);
+    QPainter p(&image);
+    prepare(p);
+    p.setPen(QPen(kFrame, 1.0));
+    p.setBrush(kFill);
+    p.drawRoundedRect(kBoxRect, kBoxCornerRadius, kBoxCornerRadius);
+    if (checked) {
+        p.setPen(QPen(kMark, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tickPath());
+    }
+    return image;
+}
+
+QImage radioButton(bool checked)
+{
+    QImage image = blankImage(kIndicatorSize, kIndicatorSize);
+    QPainter p(&image);
+    prepare(p);
+    p.setPen(QPen(kFrame, 1.0));
+    p.setBrush(kFill);
+    p.drawEllipse(kCentre, kRadioRadius, kRadioRadius);
+    if (checked) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kMark);
+        p.drawEllipse(kCentre, kDotRadius, kDotRadius);
+    }
+    return image;
+}
+
+} // namespace imagegen
