@@ -83,8 +83,8 @@ QPainterPath star(const QPointF &centre, qreal outerRadius, qreal firstPointDeg)
     return path;
 }
 
-// Quadrilateral band of the given width either side of a line offset from
-// the line a->b; used for the saltire parts of the Union Jack.
+// Strip along a->b lying between two offsets from that line; used for the
+// diagonal arms of the United Kingdom flag.
 QPolygonF band(const QPointF &a, const QPointF &b, qreal fromOffset, qreal toOffset)
 {
     const QPointF d = b - a;

@@ -56,6 +56,7 @@ private slots:
     void indicators();
     void noInternetSize();
     void stripLayout();
+    void whiteFlagsHaveEdge();
     void flagColours_data();
     void flagColours();
     void writeAllCreatesFiles();
@@ -108,13 +109,30 @@ void TestImageGen::stripLayout()
         if (tile > TileFolder) {
             QVERIFY2(fullyTransparent(t, whole), qPrintable(QString::number(tile)));
         } else if (tile < TileFolder) {
-            // Flags fill a 30 x 20 box centred in the tile; the outline makes
-            // even white flags opaque and darker at the edge.
+            // Flags fill a 30 x 20 box centred in the tile, opaque to the edge.
             QCOMPARE(paintedArea(t), QRect(1, 6, 30, 20));
             for (int x = 1; x <= 30; ++x)
                 QVERIFY(qAlpha(t.pixel(x, 6)) == 255 && qAlpha(t.pixel(x, 25)) == 255);
         } else {
             QVERIFY(!fullyTransparent(t, whole));
+        }
+    }
+}
+
+void TestImageGen::whiteFlagsHaveEdge()
+{
+    // Without a darker edge, white flags vanish on the light message box.
+    const QImage strip = iconStrip();
+    for (int tile : {int(TileJapanese), int(TileKorean)}) {
+        const QImage t = tileOf(strip, tile);
+        const struct {
+            QPoint edge, inside;
+        } probes[] = {{{16, 6}, {16, 7}}, {{16, 25}, {16, 24}}, {{1, 16}, {2, 16}}, {{30, 16}, {29, 16}}};
+        for (const auto &probe : probes) {
+            const int edge = qGray(t.pixel(probe.edge));
+            const int inside = qGray(t.pixel(probe.inside));
+            QVERIFY2(inside - edge > 60, qPrintable(QStringLiteral("tile %1: edge %2, inside %3")
+                                                       .arg(tile).arg(edge).arg(inside)));
         }
     }
 }
