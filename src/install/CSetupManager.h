@@ -79,10 +79,17 @@ public:
     QString InstallDirName() const;
 
 protected:
+    // Places a downloaded package into the installation folder; an existing file is kept and a
+    // failure passes unreported. Platform managers that need rights to write there replace it.
+    virtual void CopyPackage(const QString &local, const QString &destination);
+
     // Every platform manager's constructor calls this with its own type, so that the workflow
     // knows which operations it implements without a hand-kept list.
     template <typename Manager>
     void RegisterOverrides();
+
+private slots:
+    void OnNothingToDownload();
 
 private:
     unsigned m_overrides = 0;

@@ -1,0 +1,227 @@
+#include "CSetupManager.h"
+
+#include "BrandTable.h"
+#include "SetupState.h"
+#include "TextTables.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int TextSuccessful = 737;
+constexpr int TextFailed = 738;
+constexpr int TextDownloading = 739;
+
+} // namespace
+
+CSetupManager::CSetupManager()
+{
+    m_tempDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + tr("/HxSetupTemp");
+
+    g_brandFolder = g_brandNames[g_brandIndex];
+    g_brandTitle = g_brandFolder;
+    if (!g_brandTitle.isEmpty())
+        g_brandTitle[0] = g_brandTitle.at(0).toUpper();
+    g_brandCfg = g_brandFolder + QStringLiteral(".cfg");
+    g_setupBaseName = g_brandSetupName;
+
+    connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
+    connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
+}
+
+CSetupManager::~CSetupManager() = default;
+
+void CSetupManager::Install()
+{
+    m_packageIndex = 0;
+    if (Overrides(OpCleanup))
+        Cleanup();
+    if (Overrides(OpSaveInstallDir))
+        SaveInstallDir();
+    CreateTempDir();
+    m_downloader.m_folder = m_tempDir.endsWith(QLatin1Char('/')) ? m_tempDir : m_tempDir + QLatin1Char('/');
+
+    m_packages.clear();
+    m_missingFiles.clear();
+    if (g_installApps) {
+        m_packages << g_serverUrl + QStringLiteral("Common.zip")
+                   << g_serverUrl + QStringLiteral("Firmwares.zip")
+                   << g_serverUrl + QStringLiteral("Firmwares.ini")
+                   << g_serverUrl + QStringLiteral("OEM/") + g_brandFolder + QLatin1Char('/') + g_brandCfg;
+    }
+    if (g_installManuals)
+        m_packages << g_serverUrl + QStringLiteral("Manuals.zip");
+    if (g_installProfiles)
+        m_packages << g_serverUrl + QStringLiteral("Profiles.zip");
+}
+
+void CSetupManager::Uninstall()
+{
+    g_installApps = true;
+    g_installManuals = true;
+    g_installProfiles = true;
+    g_installDrivers = true;
+    if (!m_previousDir.isEmpty())
+        m_installDir = m_previousDir;
+    if (Overrides(OpCleanup))
+        Cleanup();
+}
+
+void CSetupManager::StartDownloads()
+{
+    if (m_packages.isEmpty()) {
+        // Nothing chosen: report success without touching the network, from the event loop as a
+        // finished download would, so that the caller of Install() has returned first.
+        QTimer::singleShot(0, this, SLOT(OnNothingToDownload()));
+        return;
+    }
+    StartDownload(m_packages.at(0));
+}
+
+void CSetupManager::StartDownload(const QString &url)
+{
+    m_retried = false;
+    emit message(GetText(TextDownloading) + QLatin1Char(' ') + QUrl(url).fileName().section(QLatin1Char('.'), 0, 0));
+    m_downloader.m_url = url;
+    QTimer::singleShot(0, &m_downloader, SLOT(execute()));
+}
+
+void CSetupManager::OnDownloadFinished()
+{
+    const QString local = m_downloader.m_url;
+    if (m_downloader.m_success && QFileInfo::exists(local)) {
+        const QString destination = m_installDir + QLatin1Char('/') + QFileInfo(local).fileName();
+        CopyPackage(local, destination);
+        if (destination.endsWith(QLatin1String(".zip")) && Overrides(OpExtract))
+            Extract(destination);
+    } else if (!m_retried) {
+        // The downloader may have replaced its URL by the local path it failed to fill; asking
+        // for that path would fail again, so the retry asks for the package itself.
+        m_retried = true;
+        m_downloader.m_url = m_packages.at(m_packageIndex);
+        QTimer::singleShot(0, &m_downloader, SLOT(execute()));
+        return;
+    } else {
+        m_missingFiles << QFileInfo(local).fileName();
+    }
+
+    ++m_packageIndex;
+    if (m_packageIndex < m_packages.size())
+        StartDownload(m_packages.at(m_packageIndex));
+    else
+        Finish(true);
+}
+
+void CSetupManager::OnDownloadCanceled()
+{
+    Finish(false);
+}
+
+void CSetupManager::OnNothingToDownload()
+{
+    Finish(true);
+}
+
+void CSetupManager::CopyPackage(const QString &local, const QString &destination)
+{
+    // Cleanup has removed the files of an earlier installation; a file still in the way is kept.
+    QFile::copy(local, destination);
+}
+
+void CSetupManager::Finish(bool success)
+{
+    if (g_installApps) {
+        const QString record = m_tempDir + QStringLiteral("/Versions.ini");
+        WriteVersionRecord(record);
+        if (Overrides(OpMovePath))
+            MovePath(record, m_installDir + QStringLiteral("/Versions.ini"));
+    }
+    RemoveTempDir();
+
+    QString text;
+    if (success) {
+        text = GetText(TextSuccessful) + tr(" ( %1 ).").arg(m_installDir);
+        if (!m_missingFiles.isEmpty()) {
+            text += tr("\n\nWARNING - Missing files :\n");
+            for (const QString &name : qAsConst(m_missingFiles))
+                text += QLatin1Char('\n') + name;
+        }
+    } else {
+        text = GetText(TextFailed);
+    }
+    FinishWithMessage(text);
+}
+
+void CSetupManager::WriteVersionRecord(const QString &path)
+{
+    // The record is read back by the next run, so it appears whole or not at all; a record that
+    // cannot be written is skipped without a word.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    for (int id = 0; id < KeyedProductCount; ++id) {
+        const ProductInfo &product = g_products[id];
+        if (id > 0)
+            stream << '\n';
+        stream << ProductKey(ProductId(id)) << '='
+               << (product.selectedName.isEmpty() ? product.installedVersion : product.latestVersion);
+    }
+    stream.flush();
+    if (stream.status() == QTextStream::Ok)
+        file.commit();
+}
+
+void CSetupManager::FinishWithMessage(const QString &text)
+{
+    emit message(text);
+    emit done();
+}
+
+void CSetupManager::SetInstallDir(const QString &dir)
+{
+    m_installDir = dir;
+}
+
+QString CSetupManager::InstallParentDir() const
+{
+    const int slash = m_installDir.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? m_installDir : m_installDir.left(slash);
+}
+
+QString CSetupManager::InstallDirName() const
+{
+    const int slash = m_installDir.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? m_installDir : m_installDir.mid(slash + 1);
+}
+
+void CSetupManager::CreateTempDir()
+{
+    if (!QFileInfo::exists(m_tempDir))
+        QDir().mkdir(m_tempDir);
+}
+
+void CSetupManager::RemoveTempDir()
+{
+    QDir temp(m_tempDir);
+    if (temp.exists())
+        temp.removeRecursively();
+}
+
+// The platform managers implement these; the workflow calls them only where a manager does.
+void CSetupManager::Extract(const QString &) {}
+void CSetupManager::MakeDir(const QString &) {}
+void CSetupManager::RemoveDir(const QString &) {}
+void CSetupManager::MovePath(const QString &, const QString &) {}
+void CSetupManager::LoadInstallDir() {}
+void CSetupManager::SaveInstallDir() {}
+void CSetupManager::Cleanup() {}
+void CSetupManager::PostInstall() {}
+void CSetupManager::InstallDrivers() {}
