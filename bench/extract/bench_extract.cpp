@@ -125,6 +125,8 @@ QStringList Tree(const QString &root)
 // Wall time in milliseconds of a process run to its end, or -1 when it failed.
 qint64 TimeProcess(const QString &program, const QStringList &arguments, QByteArray *output)
 {
+    // Each run starts with the data of the one before it on disk, so neither pays for the other.
+    sync();
     QProcess process;
     QElapsedTimer timer;
     timer.start();

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -42,8 +42,9 @@ bool MakeFolder(const QString &path)
     return QFileInfo(path).isDir() || QDir().mkpath(path);
 }
 
-// Copies the current entry of zip to target; the target appears only when all of it was read
-// intact and written.
+// Copies the current entry of zip to target. The data go to a temporary file beside target that
+// replaces it only when the entry was read intact and written whole, so a damaged entry or a full
+// disk leaves an earlier file as it was.
 bool ExtractEntry(QuaZip &zip, const QString &target, std::vector<char> &buffer)
 {
     QuaZipFile entry(&zip);
@@ -51,8 +52,8 @@ bool ExtractEntry(QuaZip &zip, const QString &target, std::vector<char> &buffer)
         qDebug() << entry.getZipError();
         return false;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
         qDebug() << file.errorString();
         return false;
     }
@@ -75,11 +76,23 @@ bool ExtractEntry(QuaZip &zip, const QString &target, std::vector<char> &buffer)
         qDebug() << entry.getZipError();
         return false;
     }
-    if (!file.commit()) {
+    if (!file.flush()) {
         qDebug() << file.errorString();
         return false;
     }
-    return true;
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        qDebug() << "cannot replace" << target;
+        return false;
+    }
+    file.setAutoRemove(false);
+    if (!file.rename(target)) {
+        qDebug() << file.errorString();
+        file.remove();
+        return false;
+    }
+    // A temporary file is private to its owner; an installed file is readable by everyone.
+    return QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                     | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 } // namespace

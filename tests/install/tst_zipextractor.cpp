@@ -111,6 +111,7 @@ void tst_ZipExtractor::extractsBesideArchive()
         QCOMPARE(ReadAll(dir.filePath(QStringLiteral("top.txt"))), QByteArray("top"));
         QCOMPARE(ReadAll(dir.filePath(QStringLiteral("empty.txt"))), QByteArray());
         QCOMPARE(ReadAll(dir.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Sub/b.bin"))).permissions().testFlag(QFileDevice::ReadOther));
     }
 }
 
