@@ -1,5 +1,7 @@
 // The installer's own extractor (the Windows path) and unzip (the Unix path) must unpack every
-// package of the sample server to the same files.
+// package of the sample server to the same files, and each brand's configuration file on the
+// server must select its brand.
+#include "BrandTable.h"
 #include "CZipExtractor.h"
 
 #include <QDirIterator>
@@ -31,6 +33,8 @@ class tst_SamplePackages : public QObject
 private slots:
     void ExtractorAgreesWithUnzip_data();
     void ExtractorAgreesWithUnzip();
+    void BrandConfigurationSelectsItsBrand_data();
+    void BrandConfigurationSelectsItsBrand();
 };
 
 void tst_SamplePackages::ExtractorAgreesWithUnzip_data()
@@ -67,6 +71,28 @@ void tst_SamplePackages::ExtractorAgreesWithUnzip()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(Files(ours.path()).keys(), expected.keys());
     QVERIFY(Files(ours.path()) == expected);
+}
+
+void tst_SamplePackages::BrandConfigurationSelectsItsBrand_data()
+{
+    QTest::addColumn<QString>("brand");
+    const QStringList brands = QDir(QStringLiteral(SAMPLE_TREE "/OEM")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY(brands.size() >= 3);
+    for (const QString &brand : brands)
+        QTest::newRow(qPrintable(brand)) << brand;
+}
+
+void tst_SamplePackages::BrandConfigurationSelectsItsBrand()
+{
+    QFETCH(QString, brand);
+    const int slot = BrandSlot(brand);
+    QVERIFY2(slot >= 0, "the server folder is not named after a brand");
+    // Start from another slot, so that a probe that changes nothing cannot pass.
+    ApplyBrand((slot + 1) % BrandCount);
+
+    QVERIFY(DetectBrandFromCfgIn(QStringLiteral(SAMPLE_TREE "/OEM/") + brand));
+    QCOMPARE(int(g_brandIndex), slot);
+    QCOMPARE(g_brandSetupName, BrandSetupName(slot));
 }
 
 QTEST_GUILESS_MAIN(tst_SamplePackages)

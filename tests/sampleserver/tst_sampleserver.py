@@ -100,17 +100,17 @@ def read_catalogue(data):
     return versions
 
 
-def fetch(path):
-    with urllib.request.urlopen(BASE_URL + path, timeout=30) as reply:
-        return reply.status, reply.read()
-
-
-def fetch_status(url):
+def fetch_url(url):
+    """The HTTP status and body of a GET request; an error status is an answer, not an exception."""
     try:
         with urllib.request.urlopen(url, timeout=30) as reply:
-            return reply.status
+            return reply.status, reply.read()
     except urllib.error.HTTPError as error:
-        return error.code
+        return error.code, b""
+
+
+def fetch(path):
+    return fetch_url(BASE_URL + path)
 
 
 def brand_file(brand):
@@ -263,13 +263,6 @@ class CatalogueFiles(unittest.TestCase):
         self.assertTrue(partner["defaultSeen"])
         self.assertTrue(partner["defaults"] < set(partner["names"]))
 
-    def test_brand_configuration_file_is_one_line_of_hex_text(self):
-        for brand in BRANDS:
-            with self.subTest(brand=brand):
-                line = fetch(f"OEM/{brand}/{brand}.cfg")[1].decode("ascii").split("\n")[0]
-                text = bytes.fromhex(line).decode("utf-8")
-                self.assertTrue(text.endswith(brand), text)
-
 
 class PackageLists(unittest.TestCase):
     def test_every_requested_url_is_served(self):
@@ -299,7 +292,7 @@ class PackageLists(unittest.TestCase):
                  "escaped climb": BASE_URL + "%2e%2e/beside.txt"}
         for name, url in cases.items():
             with self.subTest(name):
-                self.assertEqual(fetch_status(url), 404)
+                self.assertEqual(fetch_url(url)[0], 404)
 
 
 class Archives(unittest.TestCase):
