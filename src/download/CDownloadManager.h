@@ -4,9 +4,12 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <QUrl>
+
+#include <memory>
 
 class QNetworkReply;
-class QUrl;
+class QTemporaryFile;
 class QWidget;
 class CDlProgressBarWnd;
 class CDlProgressBarDlg;
@@ -33,6 +36,11 @@ public:
     CDlProgressBarWnd *m_progress = nullptr;
     CDlProgressBarDlg *m_dialog = nullptr;
     bool m_success = false;
+    // A transfer that receives nothing for this many milliseconds fails like a network error.
+    int m_stallTimeout = 30000;
+
+    // The speed shown beside the bar, for example "12.5 kB/s".
+    static QString SpeedText(qint64 bytesReceived, qint64 elapsedMs);
 
 signals:
     void finished();
@@ -44,8 +52,21 @@ public slots:
     void downloadCanceled();
     void downloadFinished();
 
+private slots:
+    void OnDataReceived();
+
 private:
     QString localFileName(const QUrl &url);
     void showDialog();
     void closeDialog();
+    bool OpenPartialFile();
+    bool WriteReceived(QNetworkReply *reply);
+    bool KeepPartialFile(const QString &path);
+    void EndDownload();
+
+    // The body goes to disk as it arrives and gets its final name only once it is complete.
+    std::unique_ptr<QTemporaryFile> m_partialFile;
+    bool m_writeFailed = false;
+    // The local name comes from the URL the owner asked for, not from where a redirect led.
+    QUrl m_requestedUrl;
 };

@@ -1,0 +1,236 @@
+#include "CDownloadManager.h"
+
+#include "CDlProgressBarDlg.h"
+#include "CDlProgressBarWnd.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+
+#include <utility>
+
+namespace {
+
+// Enough to follow a server's moves; a loop ends as an error long before it wastes time.
+const int MaxRedirects = 10;
+// What the network layer may hold before it waits for us to write; keeps memory flat
+// however large the package is.
+const qint64 ReadBufferSize = 4 * 1024 * 1024;
+
+bool IsSuccessStatus(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+// The network layer retries a connection that the server closed mid-body and can then report the
+// cut body as complete; the announced length tells. A compressed body is announced compressed.
+bool IsWholeBody(const QNetworkReply *reply, qint64 received)
+{
+    if (!reply->hasRawHeader("Content-Length") || reply->hasRawHeader("Content-Encoding"))
+        return true;
+    // After a retried redirect the headers of the earlier answer are merged in front ("25, 8").
+    bool ok = false;
+    const qint64 length = reply->rawHeader("Content-Length").split(',').constLast().trimmed().toLongLong(&ok);
+    return !ok || length == received;
+}
+
+} // namespace
+
+CDownloadManager::CDownloadManager() = default;
+
+CDownloadManager::~CDownloadManager()
+{
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+    }
+}
+
+QString CDownloadManager::SpeedText(qint64 bytesReceived, qint64 elapsedMs)
+{
+    double speed = bytesReceived * 1000.0 / elapsedMs;
+    QString unit;
+    if (speed < 1024) {
+        unit = tr("bytes/sec");
+    } else if (speed < 1024 * 1024) {
+        speed *= 1.0 / 1024;
+        unit = tr("kB/s");
+    } else {
+        speed *= 1.0 / (1024 * 1024);
+        unit = tr("MB/s");
+    }
+    return tr("%1 %2").arg(speed, 3, 'f', 1, QLatin1Char(' ')).arg(unit);
+}
+
+void CDownloadManager::execute()
+{
+    if (!m_idle)
+        return;
+    const QUrl url(m_url, QUrl::TolerantMode);
+    m_idle = false;
+    m_success = false;
+    m_finishPending = true;
+    m_writeFailed = false;
+    m_requestedUrl = url;
+    if (m_showDialog)
+        showDialog();
+
+    if (!OpenPartialFile()) {
+        m_url = localFileName(url);
+        EndDownload();
+        return;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+    request.setTransferTimeout(m_stallTimeout);
+    m_downloadTime.start();
+    m_reply = m_network.get(request);
+    m_reply->setReadBufferSize(ReadBufferSize);
+    connect(m_reply, SIGNAL(downloadProgress(qint64, qint64)), this, SLOT(downloadProgress(qint64, qint64)));
+    connect(m_reply, SIGNAL(readyRead()), this, SLOT(OnDataReceived()));
+    connect(m_reply, SIGNAL(finished()), this, SLOT(downloadFinished()));
+}
+
+void CDownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (!m_progress)
+        return;
+    m_progress->SetProgress(bytesReceived, bytesTotal, SpeedText(bytesReceived, m_downloadTime.elapsed()));
+}
+
+void CDownloadManager::OnDataReceived()
+{
+    if (m_reply && !WriteReceived(m_reply))
+        m_reply->abort();
+}
+
+void CDownloadManager::downloadCanceled()
+{
+    if (m_reply) {
+        // Cut the reply off first so that it can never report a late finish to the owner.
+        QNetworkReply *reply = std::exchange(m_reply, nullptr);
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_partialFile.reset();
+    if (m_showDialog)
+        closeDialog();
+    m_success = false;
+    m_idle = true;
+    emit canceled();
+}
+
+void CDownloadManager::downloadFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (m_progress)
+        m_progress->Reset();
+    // The view processes events: the user may have cancelled this download meanwhile.
+    if (!reply || reply != m_reply)
+        return;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+
+    // A redirect that could not be followed also ends here, without an error but with a 3xx status.
+    bool answered = reply->error() == QNetworkReply::NoError && IsSuccessStatus(reply);
+    if (answered && WriteReceived(reply))
+        answered = IsWholeBody(reply, m_partialFile->pos());
+    if (answered || m_writeFailed) {
+        m_url = localFileName(m_requestedUrl);
+        m_success = !m_writeFailed && KeepPartialFile(m_url);
+    }
+    reply->deleteLater();
+    EndDownload();
+}
+
+QString CDownloadManager::localFileName(const QUrl &url)
+{
+    const QFileInfo info(url.path(QUrl::FullyDecoded));
+    const QString suffix = info.suffix();
+    // A URL without a file name would otherwise name the folder itself.
+    const QString stem = info.fileName().isEmpty() ? QStringLiteral("download") : info.completeBaseName();
+    const QString base = m_folder + stem;
+    const auto withSuffix = [&suffix](const QString &name) {
+        return suffix.isEmpty() ? name : name + QLatin1Char('.') + suffix;
+    };
+    QString candidate = withSuffix(base);
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = withSuffix(base + QLatin1Char('.') + QString::number(n));
+    return candidate;
+}
+
+void CDownloadManager::showDialog()
+{
+    if (m_dialog) {
+        m_dialog->show();
+        return;
+    }
+    m_dialog = new CDlProgressBarDlg(m_dialogParent);
+    connect(m_dialog, SIGNAL(cancel()), this, SLOT(downloadCanceled()));
+    m_progress = m_dialog->m_progress;
+    m_dialog->show();
+}
+
+void CDownloadManager::closeDialog()
+{
+    if (!m_dialog)
+        return;
+    if (m_progress == m_dialog->m_progress)
+        m_progress = nullptr;
+    disconnect(m_dialog, nullptr, this, nullptr);
+    if (m_dialog->isVisible())
+        m_dialog->close();
+    // Deferred: this can run from the dialog's own button or while its view repaints.
+    m_dialog->deleteLater();
+    m_dialog = nullptr;
+}
+
+bool CDownloadManager::OpenPartialFile()
+{
+    const QDir folder(m_folder.isEmpty() ? QStringLiteral(".") : m_folder);
+    m_partialFile = std::make_unique<QTemporaryFile>(folder.absoluteFilePath(QStringLiteral("download-XXXXXX.part")));
+    if (m_partialFile->open())
+        return true;
+    m_partialFile.reset();
+    return false;
+}
+
+bool CDownloadManager::WriteReceived(QNetworkReply *reply)
+{
+    if (m_writeFailed)
+        return false;
+    const QByteArray data = reply->readAll();
+    // Disk full or an I/O error: a package cut short must never count as received.
+    m_writeFailed = m_partialFile->write(data) != data.size();
+    return !m_writeFailed;
+}
+
+bool CDownloadManager::KeepPartialFile(const QString &path)
+{
+    if (!m_partialFile->flush())
+        return false;
+    // Renaming never replaces an existing file, so a name taken meanwhile fails instead.
+    if (!m_partialFile->rename(path))
+        return false;
+    m_partialFile->setAutoRemove(false);
+    return true;
+}
+
+void CDownloadManager::EndDownload()
+{
+    // A file that was not completed is removed with its handle.
+    m_partialFile.reset();
+    if (m_showDialog)
+        closeDialog();
+    m_idle = true;
+    if (m_finishPending) {
+        m_finishPending = false;
+        emit finished();
+    }
+}

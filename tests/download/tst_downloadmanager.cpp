@@ -1,0 +1,463 @@
+#include "CDlProgressBarDlg.h"
+#include "CDlProgressBarWnd.h"
+#include "CDownloadManager.h"
+#include "CTestHttpServer.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Puts the working folder back, whatever the test does.
+class CurrentDirRestorer
+{
+public:
+    CurrentDirRestorer() : m_dir(QDir::currentPath()) {}
+    ~CurrentDirRestorer() { QDir::setCurrent(m_dir); }
+
+private:
+    QString m_dir;
+};
+
+// Caps the size of any file this process writes, like a full disk; undone on destruction.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        // Past the limit write() fails with EFBIG instead of the process being killed.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+    bool IsActive() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
+
+QByteArray Pattern(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    return data;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<" + path.toUtf8() + " not readable>");
+}
+
+QStringList FolderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Size of the largest file this process holds open in folder, named or not yet named.
+qint64 LargestOpenFileIn(const QString &folder)
+{
+    qint64 largest = -1;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QFileInfo link(fds.filePath(fd));
+        if (link.symLinkTarget().startsWith(QDir(folder).canonicalPath() + QLatin1Char('/')))
+            largest = std::max(largest, link.size());
+    }
+    return largest;
+}
+
+} // namespace
+
+class tst_DownloadManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fetchesIntoFolder();
+    void localNames_data();
+    void localNames();
+    void failures_data();
+    void failures();
+    void followsRedirects_data();
+    void followsRedirects();
+    void slowDripIsNotAStall();
+    void secondExecuteIsIgnored();
+    void unwritableFolder();
+    void diskFullRemovesPartialFile();
+    void bodyStreamsToPartialFile();
+    void cancelNeverFinishesLate();
+    void speedText_data();
+    void speedText();
+    void feedsProgressView();
+    void dialogShowsAndCloses();
+    void dialogCancelButton();
+
+private:
+    // Starts the download the way owners do and waits for its end; true when finished() came.
+    bool Run(const QString &url);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CTestHttpServer> m_server;
+    std::unique_ptr<CDownloadManager> m_manager;
+    QString m_folder;
+};
+
+void tst_DownloadManager::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_folder = m_dir->path() + QLatin1Char('/');
+    m_server = std::make_unique<CTestHttpServer>();
+    QVERIFY(m_server->Start());
+    m_manager = std::make_unique<CDownloadManager>();
+    m_manager->m_folder = m_folder;
+}
+
+void tst_DownloadManager::cleanup()
+{
+    m_manager.reset();
+    m_server.reset();
+    m_dir.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+bool tst_DownloadManager::Run(const QString &url)
+{
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    QSignalSpy canceled(m_manager.get(), SIGNAL(canceled()));
+    m_manager->m_url = url;
+    QTimer::singleShot(0, m_manager.get(), SLOT(execute()));
+    if (!finished.wait(20000))
+        return false;
+    // Exactly one end per download.
+    QCoreApplication::processEvents();
+    return finished.count() == 1 && canceled.isEmpty() && m_manager->m_idle;
+}
+
+void tst_DownloadManager::fetchesIntoFolder()
+{
+    const QByteArray body = Pattern(3 * 1024 * 1024 + 17);
+    m_server->ServeData(QStringLiteral("Packages/Common.zip"), body);
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Packages/Common.zip"))));
+    QVERIFY(m_manager->m_success);
+    QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Common.zip"));
+    QVERIFY(ReadFile(m_manager->m_url) == body);
+    QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("Common.zip")});
+}
+
+void tst_DownloadManager::localNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<bool>("emptyFolder");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("free name") << "Firmwares.ini" << QStringList() << false << "Firmwares.ini";
+    QTest::newRow("taken twice: next number") << "Firmwares.ini" << QStringList{"Firmwares.ini", "Firmwares.1.ini"} << false << "Firmwares.2.ini";
+    QTest::newRow("no suffix: no trailing dot") << "docs/README" << QStringList{"README"} << false << "README.1";
+    QTest::newRow("only the last suffix counts") << "a/Setup.tar.gz" << QStringList{"Setup.tar.gz"} << false << "Setup.tar.1.gz";
+    QTest::newRow("encoded name is decoded") << "My%20Show.zip" << QStringList() << false << "My Show.zip";
+    QTest::newRow("encoded slash stays in the folder") << "x/..%2F..%2Fevil.zip" << QStringList() << false << "evil.zip";
+    QTest::newRow("no file name, empty folder") << "OEM/halvexa/" << QStringList() << true << "download";
+    QTest::newRow("no file name, in a folder") << "OEM/halvexa/" << QStringList() << false << "download";
+}
+
+void tst_DownloadManager::localNames()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, existing);
+    QFETCH(bool, emptyFolder);
+    QFETCH(QString, expected);
+
+    CurrentDirRestorer restoreDir;
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    for (const QString &name : existing) {
+        QFile file(m_folder + name);
+        QVERIFY2(file.open(QIODevice::WriteOnly) && file.write("old") == 3, qPrintable(file.errorString()));
+    }
+    m_server->ServeData(QUrl::fromPercentEncoding(path.toUtf8()), "new");
+    if (emptyFolder)
+        m_manager->m_folder.clear();
+
+    QVERIFY(Run(m_server->Url(path)));
+    QVERIFY(m_manager->m_success);
+    QCOMPARE(m_manager->m_url, (emptyFolder ? QString() : m_folder) + expected);
+    QCOMPARE(ReadFile(m_folder + expected), QByteArray("new"));
+    for (const QString &name : existing)
+        QCOMPARE(ReadFile(m_folder + name), QByteArray("old"));
+}
+
+void tst_DownloadManager::failures_data()
+{
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("404") << "404";
+    QTest::newRow("500") << "500";
+    QTest::newRow("redirect loop") << "loop";
+    QTest::newRow("redirect to a local file") << "file";
+    QTest::newRow("3xx without a Location") << "bare3xx";
+    QTest::newRow("body cut off mid-way") << "cut";
+    QTest::newRow("Content-Length longer than the body") << "long";
+    QTest::newRow("server stalls") << "stall";
+}
+
+void tst_DownloadManager::failures()
+{
+    QFETCH(QString, fault);
+
+    const QString path = QStringLiteral("Manuals.zip");
+    m_server->ServeData(path, Pattern(512 * 1024));
+    if (fault == QLatin1String("404"))
+        m_server->SetStatus(path, 404);
+    else if (fault == QLatin1String("500"))
+        m_server->SetStatus(path, 500);
+    else if (fault == QLatin1String("loop"))
+        m_server->SetRedirect(path, m_server->Url(path));
+    else if (fault == QLatin1String("file"))
+        m_server->SetRedirect(path, QUrl::fromLocalFile(QCoreApplication::applicationFilePath()).toString());
+    else if (fault == QLatin1String("bare3xx"))
+        m_server->SetStatus(path, 302);
+    else if (fault == QLatin1String("cut"))
+        m_server->SetCutAfter(path, 100 * 1024);
+    else if (fault == QLatin1String("long"))
+        m_server->SetAnnouncedLength(path, 600 * 1024);
+    else if (fault == QLatin1String("stall"))
+        m_server->SetStallAfter(path, 100 * 1024);
+    m_manager->m_stallTimeout = 500;
+
+    const QString url = m_server->Url(path);
+    QVERIFY(Run(url));
+    QVERIFY(!m_manager->m_success);
+    // The URL is kept, so that a restart without a new assignment repeats the request.
+    QCOMPARE(m_manager->m_url, url);
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::followsRedirects_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("301") << 301;
+    QTest::newRow("302") << 302;
+    QTest::newRow("307") << 307;
+    QTest::newRow("308") << 308;
+}
+
+void tst_DownloadManager::followsRedirects()
+{
+    QFETCH(int, status);
+
+    m_server->SetRedirect(QStringLiteral("Profiles.zip"), QStringLiteral("/moved/hop"), status);
+    m_server->SetRedirect(QStringLiteral("moved/hop"), m_server->Url(QStringLiteral("store/profiles-v2.bin")), status);
+    m_server->ServeData(QStringLiteral("store/profiles-v2.bin"), "profiles");
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Profiles.zip"))));
+    QVERIFY(m_manager->m_success);
+    QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Profiles.zip"));
+    QCOMPARE(ReadFile(m_manager->m_url), QByteArray("profiles"));
+    // The network layer may repeat a request when the server closes the connection.
+    QStringList hops = m_server->RequestLog();
+    hops.removeDuplicates();
+    QCOMPARE(hops, (QStringList{QStringLiteral("Profiles.zip"), QStringLiteral("moved/hop"), QStringLiteral("store/profiles-v2.bin")}));
+}
+
+void tst_DownloadManager::slowDripIsNotAStall()
+{
+    // Slower in total than the stall limit, but never silent for that long.
+    m_server->ServeData(QStringLiteral("Firmwares.ini"), Pattern(1000));
+    m_server->SetDrip(QStringLiteral("Firmwares.ini"), 100, 60);
+    m_manager->m_stallTimeout = 300;
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Firmwares.ini"))));
+    QVERIFY(m_manager->m_success);
+    QVERIFY(ReadFile(m_manager->m_url) == Pattern(1000));
+}
+
+void tst_DownloadManager::secondExecuteIsIgnored()
+{
+    m_server->ServeData(QStringLiteral("a.bin"), Pattern(1000));
+    m_server->SetDrip(QStringLiteral("a.bin"), 500, 50);
+    m_manager->m_url = m_server->Url(QStringLiteral("a.bin"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    m_manager->execute();
+    m_manager->execute();
+    QVERIFY(finished.wait());
+    QCOMPARE(m_server->RequestLog(), QStringList{QStringLiteral("a.bin")});
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("a.bin")});
+}
+
+void tst_DownloadManager::unwritableFolder()
+{
+    m_server->ServeData(QStringLiteral("Common.zip"), "x");
+    m_manager->m_folder = m_folder + QStringLiteral("missing/");
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Common.zip"))));
+    QVERIFY(!m_manager->m_success);
+    QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("missing/Common.zip"));
+    QCOMPARE(m_server->RequestLog(), QStringList());
+}
+
+void tst_DownloadManager::diskFullRemovesPartialFile()
+{
+    m_server->ServeData(QStringLiteral("Common.zip"), Pattern(2 * 1024 * 1024));
+    bool finished = false;
+    {
+        FileSizeLimit limit(256 * 1024);
+        QVERIFY(limit.IsActive());
+        finished = Run(m_server->Url(QStringLiteral("Common.zip")));
+    }
+    QVERIFY(finished);
+    QVERIFY(!m_manager->m_success);
+    QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Common.zip"));
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::bodyStreamsToPartialFile()
+{
+    m_server->ServeData(QStringLiteral("Common.zip"), Pattern(1024 * 1024));
+    m_server->SetStallAfter(QStringLiteral("Common.zip"), 300 * 1024);
+    m_manager->m_stallTimeout = 1000;
+    m_manager->m_url = m_server->Url(QStringLiteral("Common.zip"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    m_manager->execute();
+
+    // While the body arrives it goes to disk in the destination folder, never under the final name.
+    QTRY_VERIFY(LargestOpenFileIn(m_folder) >= 256 * 1024);
+    QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("Common.zip")));
+
+    QVERIFY(finished.wait());
+    QVERIFY(!m_manager->m_success);
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::cancelNeverFinishesLate()
+{
+    // Finishes by itself within about 200 ms unless the cancel really stops it.
+    m_server->ServeData(QStringLiteral("Vizo.zip"), Pattern(2000));
+    m_server->SetDrip(QStringLiteral("Vizo.zip"), 200, 20);
+    m_manager->m_url = m_server->Url(QStringLiteral("Vizo.zip"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    QSignalSpy canceled(m_manager.get(), SIGNAL(canceled()));
+    QSignalSpy requested(m_server.get(), SIGNAL(requested(QString)));
+    QTimer::singleShot(0, m_manager.get(), SLOT(execute()));
+    QVERIFY(requested.wait());
+
+    m_manager->downloadCanceled();
+    QCOMPARE(canceled.count(), 1);
+    QVERIFY(m_manager->m_idle);
+    QVERIFY(!m_manager->m_success);
+    QVERIFY(!finished.wait(600));
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::speedText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("bytes") << qint64(512) << qint64(1000) << "512.0 bytes/sec";
+    QTest::newRow("just under 1 kB/s") << qint64(1023) << qint64(1000) << "1023.0 bytes/sec";
+    QTest::newRow("exactly 1024 per second") << qint64(1024) << qint64(1000) << "1.0 kB/s";
+    QTest::newRow("kB") << qint64(25600) << qint64(2000) << "12.5 kB/s";
+    QTest::newRow("exactly 1048576 per second") << qint64(1048576) << qint64(1000) << "1.0 MB/s";
+    QTest::newRow("MB") << qint64(1363149) << qint64(1000) << "1.3 MB/s";
+    QTest::newRow("before a millisecond passed") << qint64(100) << qint64(0) << "inf MB/s";
+}
+
+void tst_DownloadManager::speedText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    QCOMPARE(CDownloadManager::SpeedText(bytes, ms), text);
+}
+
+void tst_DownloadManager::feedsProgressView()
+{
+    CDlProgressBarWnd view(nullptr);
+    m_manager->m_progress = &view;
+    m_server->ServeData(QStringLiteral("Midi.zip"), Pattern(4000));
+    m_server->SetDrip(QStringLiteral("Midi.zip"), 1000, 50);
+
+    qint64 seenTotal = 0;
+    QString seenText;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] {
+        if (view.m_total > 0) {
+            seenTotal = view.m_total;
+            seenText = view.m_text;
+        }
+    });
+    probe.start(5);
+    QVERIFY(Run(m_server->Url(QStringLiteral("Midi.zip"))));
+    QCOMPARE(seenTotal, qint64(4000));
+    QVERIFY2(seenText.endsWith(QLatin1String("/s")) || seenText.endsWith(QLatin1String("/sec")), qPrintable(seenText));
+    // The finished download leaves an empty view.
+    QCOMPARE(view.m_text, QString());
+    QCOMPARE(view.m_total, qint64(-1));
+}
+
+void tst_DownloadManager::dialogShowsAndCloses()
+{
+    QWidget owner;
+    m_manager->m_showDialog = true;
+    m_manager->m_dialogParent = &owner;
+    m_server->ServeData(QStringLiteral("Drivers.zip"), Pattern(3000));
+    m_server->SetDrip(QStringLiteral("Drivers.zip"), 1000, 50);
+    m_manager->m_url = m_server->Url(QStringLiteral("Drivers.zip"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    m_manager->execute();
+
+    QVERIFY(m_manager->m_dialog);
+    QCOMPARE(m_manager->m_dialog->parentWidget(), &owner);
+    QVERIFY(m_manager->m_dialog->isVisible());
+    QCOMPARE(m_manager->m_progress, m_manager->m_dialog->m_progress);
+    QPointer<CDlProgressBarDlg> dialog = m_manager->m_dialog;
+
+    QVERIFY(finished.wait());
+    QVERIFY(m_manager->m_success);
+    QVERIFY(!m_manager->m_dialog);
+    QVERIFY(!m_manager->m_progress);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog.isNull());
+}
+
+void tst_DownloadManager::dialogCancelButton()
+{
+    m_manager->m_showDialog = true;
+    m_server->ServeData(QStringLiteral("Drivers.zip"), Pattern(3000));
+    m_server->SetDrip(QStringLiteral("Drivers.zip"), 100, 30);
+    m_manager->m_url = m_server->Url(QStringLiteral("Drivers.zip"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    QSignalSpy canceled(m_manager.get(), SIGNAL(canceled()));
+    m_manager->execute();
+    QVERIFY(m_manager->m_dialog);
+    QPointer<CDlProgressBarDlg> dialog = m_manager->m_dialog;
+    QTRY_VERIFY(m_manager->m_progress->m_received > 0);
+
+    QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+    QCOMPARE(canceled.count(), 1);
+    QVERIFY(!m_manager->m_dialog);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog.isNull());
+    QVERIFY(!finished.wait(1200));
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+QTEST_MAIN(tst_DownloadManager)
+#include "tst_downloadmanager.moc"

@@ -1,0 +1,115 @@
+#include "CTestHttpConnection.h"
+
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const qint64 PieceSize = 256 * 1024;
+// Refill the socket only below this, so that a large file is never buffered whole.
+const qint64 SocketHighWater = 1024 * 1024;
+
+} // namespace
+
+CTestHttpConnection::CTestHttpConnection(CTestHttpServer *server, QTcpSocket *socket)
+    : QObject(server)
+    , m_server(server)
+    , m_socket(socket)
+{
+    m_socket->setParent(this);
+    connect(m_socket, SIGNAL(readyRead()), this, SLOT(OnReadyRead()));
+    connect(m_socket, SIGNAL(disconnected()), this, SLOT(deleteLater()));
+    connect(&m_dripTimer, SIGNAL(timeout()), this, SLOT(SendMore()));
+}
+
+void CTestHttpConnection::OnReadyRead()
+{
+    m_request += m_socket->readAll();
+    const int end = m_request.indexOf("\r\n\r\n");
+    if (m_answered || end < 0)
+        return;
+    m_answered = true;
+    const QList<QByteArray> requestLine = m_request.left(m_request.indexOf("\r\n")).split(' ');
+    const QUrl target(QString::fromLatin1(requestLine.value(1)));
+    Answer(target.path(QUrl::FullyDecoded).mid(1));
+}
+
+void CTestHttpConnection::Answer(const QString &path)
+{
+    m_server->LogRequest(path);
+    m_script = m_server->ScriptFor(path);
+
+    int status = m_script.status;
+    if (status == 0 && m_server->HasData(path)) {
+        m_body = m_server->Data(path);
+        status = 200;
+    } else if (status == 0) {
+        const QString file = m_server->FileFor(path);
+        m_file = std::make_unique<QFile>(file);
+        if (!file.isEmpty() && m_file->open(QIODevice::ReadOnly)) {
+            status = 200;
+        } else {
+            m_file.reset();
+            status = 404;
+        }
+    }
+    if (status != 200 || m_script.status != 0)
+        m_body = QByteArray::number(status) + " from the test server\n";
+
+    const qint64 length = m_file ? m_file->size() : m_body.size();
+    m_toSend = length;
+    if (m_script.cutAfter >= 0)
+        m_toSend = std::min(m_toSend, m_script.cutAfter);
+    if (m_script.stallAfter >= 0) {
+        m_toSend = std::min(m_toSend, m_script.stallAfter);
+        m_closeAtEnd = false;
+    }
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Status") + "\r\n";
+    head += "Content-Type: application/octet-stream\r\n";
+    head += "Content-Length: " + QByteArray::number(m_script.announcedLength >= 0 ? m_script.announcedLength : length) + "\r\n";
+    if (!m_script.location.isEmpty())
+        head += "Location: " + m_script.location + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    m_socket->write(head);
+
+    if (m_script.dripBytes > 0) {
+        m_dripTimer.start(m_script.dripIntervalMs);
+    } else {
+        connect(m_socket, SIGNAL(bytesWritten(qint64)), this, SLOT(SendMore()));
+        SendMore();
+    }
+}
+
+QByteArray CTestHttpConnection::NextPiece(qint64 size)
+{
+    if (m_file)
+        return m_file->read(size);
+    return m_body.mid(static_cast<int>(m_sent), static_cast<int>(size));
+}
+
+void CTestHttpConnection::SendMore()
+{
+    if (m_done)
+        return;
+    while (m_sent < m_toSend && m_socket->bytesToWrite() < SocketHighWater) {
+        const qint64 size = m_script.dripBytes > 0 ? m_script.dripBytes : PieceSize;
+        const QByteArray piece = NextPiece(std::min(size, m_toSend - m_sent));
+        if (piece.isEmpty()) {
+            m_toSend = m_sent;  // the file could not be read further: end the body here
+            break;
+        }
+        m_socket->write(piece);
+        m_sent += piece.size();
+        if (m_script.dripBytes > 0)
+            break;
+    }
+    if (m_sent < m_toSend)
+        return;
+    m_done = true;
+    m_dripTimer.stop();
+    if (m_closeAtEnd)
+        m_socket->disconnectFromHost();
+}

@@ -1,0 +1,133 @@
+#include "CTestHttpServer.h"
+
+#include "CTestHttpConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+CTestHttpServer::CTestHttpServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, SIGNAL(newConnection()), this, SLOT(OnNewConnection()));
+}
+
+CTestHttpServer::~CTestHttpServer() = default;
+
+bool CTestHttpServer::Start(quint16 port)
+{
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+quint16 CTestHttpServer::Port() const
+{
+    return m_server.serverPort();
+}
+
+QString CTestHttpServer::BaseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(Port());
+}
+
+QString CTestHttpServer::Url(const QString &path) const
+{
+    return BaseUrl() + path;
+}
+
+void CTestHttpServer::ServeFolder(const QString &folder)
+{
+    m_folder = folder;
+}
+
+void CTestHttpServer::ServeData(const QString &path, const QByteArray &body)
+{
+    m_data.insert(path, body);
+}
+
+void CTestHttpServer::SetStatus(const QString &path, int status)
+{
+    m_scripts[path].status = status;
+}
+
+void CTestHttpServer::SetRedirect(const QString &path, const QString &location, int status)
+{
+    TestHttpScript &script = m_scripts[path];
+    script.status = status;
+    script.location = location.toUtf8();
+}
+
+void CTestHttpServer::SetAnnouncedLength(const QString &path, qint64 length)
+{
+    m_scripts[path].announcedLength = length;
+}
+
+void CTestHttpServer::SetCutAfter(const QString &path, qint64 bytes)
+{
+    m_scripts[path].cutAfter = bytes;
+}
+
+void CTestHttpServer::SetStallAfter(const QString &path, qint64 bytes)
+{
+    m_scripts[path].stallAfter = bytes;
+}
+
+void CTestHttpServer::SetDrip(const QString &path, int bytes, int intervalMs)
+{
+    TestHttpScript &script = m_scripts[path];
+    script.dripBytes = bytes;
+    script.dripIntervalMs = intervalMs;
+}
+
+void CTestHttpServer::ClearScripts()
+{
+    m_scripts.clear();
+}
+
+QStringList CTestHttpServer::RequestLog() const
+{
+    return m_requestLog;
+}
+
+void CTestHttpServer::ClearRequestLog()
+{
+    m_requestLog.clear();
+}
+
+TestHttpScript CTestHttpServer::ScriptFor(const QString &path) const
+{
+    return m_scripts.value(path);
+}
+
+bool CTestHttpServer::HasData(const QString &path) const
+{
+    return m_data.contains(path);
+}
+
+QByteArray CTestHttpServer::Data(const QString &path) const
+{
+    return m_data.value(path);
+}
+
+QString CTestHttpServer::FileFor(const QString &path) const
+{
+    if (m_folder.isEmpty())
+        return QString();
+    const QString clean = QDir::cleanPath(path);
+    if (clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(clean))
+        return QString();
+    const QString file = QDir(m_folder).filePath(clean);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+void CTestHttpServer::LogRequest(const QString &path)
+{
+    m_requestLog.append(path);
+    emit requested(path);
+}
+
+void CTestHttpServer::OnNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection())
+        new CTestHttpConnection(this, socket);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+// How the server answers one path. The default serves the file or data whole with 200, or 404.
+struct TestHttpScript
+{
+    int status = 0;               // answer with this status and a short text body instead
+    QByteArray location;          // Location header sent with the status
+    qint64 announcedLength = -1;  // Content-Length to announce instead of the real one
+    qint64 cutAfter = -1;         // close the connection after this many body bytes
+    qint64 stallAfter = -1;       // send this many body bytes, then stay silent with the connection open
+    int dripBytes = 0;            // send the body in pieces of this size ...
+    int dripIntervalMs = 0;       // ... one piece per interval
+};
+
+// A loopback HTTP/1.1 server for tests and benchmarks: serves a folder and in-memory bodies,
+// and misbehaves per path on demand. One request per connection, answered with "Connection: close".
+class CTestHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CTestHttpServer(QObject *parent = nullptr);
+    ~CTestHttpServer() override;
+
+    // Listens on 127.0.0.1; port 0 takes a free port. False when it cannot listen.
+    bool Start(quint16 port = 0);
+    quint16 Port() const;
+    // "http://127.0.0.1:<port>/"
+    QString BaseUrl() const;
+    // BaseUrl() followed by path (without a leading "/").
+    QString Url(const QString &path) const;
+
+    // GET /a/b answers with the file folder/a/b; paths that leave the folder get 404.
+    void ServeFolder(const QString &folder);
+    // GET /path answers with body; takes precedence over the folder.
+    void ServeData(const QString &path, const QByteArray &body);
+
+    // Faults per path (as in Url(), without a leading "/"); they add up and stay until ClearScripts().
+    void SetStatus(const QString &path, int status);
+    void SetRedirect(const QString &path, const QString &location, int status = 302);
+    void SetAnnouncedLength(const QString &path, qint64 length);
+    void SetCutAfter(const QString &path, qint64 bytes);
+    void SetStallAfter(const QString &path, qint64 bytes);
+    void SetDrip(const QString &path, int bytes, int intervalMs);
+    void ClearScripts();
+
+    // Paths of the requests received so far, decoded and without the leading "/", in order.
+    QStringList RequestLog() const;
+    void ClearRequestLog();
+
+    // Used by the connections.
+    TestHttpScript ScriptFor(const QString &path) const;
+    bool HasData(const QString &path) const;
+    QByteArray Data(const QString &path) const;
+    // The file that serves path, or an empty string.
+    QString FileFor(const QString &path) const;
+    void LogRequest(const QString &path);
+
+signals:
+    void requested(const QString &path);
+
+private slots:
+    void OnNewConnection();
+
+private:
+    QTcpServer m_server;
+    QString m_folder;
+    QHash<QString, QByteArray> m_data;
+    QHash<QString, TestHttpScript> m_scripts;
+    QStringList m_requestLog;
+};
