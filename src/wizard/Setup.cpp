@@ -1,0 +1,537 @@
+#include "Setup.h"
+
+#include "CDlProgressBarWnd.h"
+#include "CSetupManager.h"
+#include "TextTables.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const int FolderTile = 14;
+
+// Flag tile of each language column; the strip holds one flag per country, not per language.
+const int FlagTiles[LanguageCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 10, 10, 11, 12};
+
+QString MakerNotice()
+{
+    return QStringLiteral("\u00A9 2004-2025 Halvexa");
+}
+
+QBoxLayout *NewBox(QBoxLayout::Direction direction, int margin, int spacing)
+{
+    auto *box = new QBoxLayout(direction);
+    box->setContentsMargins(margin, margin, margin, margin);
+    if (spacing >= 0)
+        box->setSpacing(spacing);
+    return box;
+}
+
+// Folders are shown and stored with forward slashes and a final "/".
+QString FolderWithSlash(const QString &folder)
+{
+    QString result = QDir::fromNativeSeparators(folder);
+    if (!result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
+} // namespace
+
+Setup::Setup(CSetupManager *manager, QWidget *parent)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_manager(manager)
+{
+    setWindowTitle(tr("Install Tool"));
+    InitLanguage();
+    LoadIcons(QStringLiteral(":/Setup/Images/Icons_32x32.png"), 32, 32);
+
+    m_manager->m_parentWidget = this;
+    m_manager->m_downloader.m_dialogParent = this;
+    connect(m_manager, SIGNAL(show()), this, SLOT(Show()));
+    connect(m_manager, SIGNAL(hide()), this, SLOT(Hide()));
+    connect(m_manager, SIGNAL(done()), this, SLOT(Done()));
+    connect(m_manager, SIGNAL(message(const QString &)), this, SLOT(ShowMessage(const QString &)));
+
+    m_progressView = new CDlProgressBarWnd(this);
+    m_progressView->m_bar->setStyleSheet(
+        tr("QProgressBar { border: 2px solid grey; border-radius: 5px; text-align: center; } ")
+        + tr("QProgressBar::chunk { background-color: %1; width: 20px; }").arg(g_barColor.name()));
+    m_manager->m_downloader.m_progress = m_progressView;
+    m_manager->m_downloader.m_showDialog = false;
+
+    CreateComponentWidgets();
+
+    m_logoLabel = new QLabel(this);
+    m_logoLabel->setPixmap(QPixmap(g_logoPath));
+
+    m_folderLabel = new QLabel(GetText(732) + tr(" :"), this);
+    m_browseButton = new QPushButton(this);
+    if (m_icons.size() > FolderTile)
+        m_browseButton->setIcon(QIcon(m_icons.at(FolderTile)));
+    m_browseButton->setFlat(true);
+    m_browseButton->setFixedSize(32, 32);
+    m_browseButton->setIconSize(QSize(32, 32));
+    connect(m_browseButton, SIGNAL(pressed()), this, SLOT(Browse()));
+    m_baseFolderEdit = new QLineEdit(m_manager->InstallParentDir(), this);
+    m_baseFolderEdit->setFixedHeight(32);
+    m_baseFolderEdit->setEnabled(false);
+    m_folderNameEdit = new QLineEdit(m_manager->InstallDirName(), this);
+    m_folderNameEdit->setFixedSize(200, 32);
+
+    m_flagButton = new QPushButton(this);
+    m_flagButton->setFlat(true);
+    m_flagButton->setFixedSize(24, 24);
+    m_flagButton->setIconSize(QSize(24, 24));
+    SetFlagIcon(GetLanguage());
+
+    m_languageCombo = new QComboBox(this);
+    m_languageCombo->setFixedWidth(160);
+    for (int column = 0; column < LanguageCount; ++column)
+        m_languageCombo->addItem(LanguageName(column));
+    m_languageCombo->setCurrentIndex(GetLanguage());
+    connect(m_languageCombo, SIGNAL(currentIndexChanged(int)), this, SLOT(OnLanguageChanged(int)));
+
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setAlignment(Qt::AlignCenter);
+
+    m_previousButton = CreateNavigationButton(GetText(404), SLOT(Previous()));
+    m_previousButton->hide();
+    m_nextButton = CreateNavigationButton(GetText(3), SLOT(Next()));
+    m_closeButton = CreateNavigationButton(GetText(10), SLOT(Close()));
+
+    BuildLayouts();
+    m_closeButton->setFocus(Qt::OtherFocusReason);
+    SetInitialComponentStates();
+    m_updating = false;
+}
+
+Setup::~Setup()
+{
+    delete m_manager;
+    m_manager = nullptr;
+}
+
+QPushButton *Setup::CreateNavigationButton(const QString &text, const char *slot)
+{
+    auto *button = new QPushButton(text, this);
+    connect(button, SIGNAL(released()), this, slot);
+    button->setFixedHeight(32);
+    return button;
+}
+
+void Setup::BuildLayouts()
+{
+    QBoxLayout *applications = NewBox(QBoxLayout::TopToBottom, 10, 10);
+    // Placed in the brand file's order; a box goes in once even when two entries carry its name.
+    bool placed[ProductCount] = {};
+    for (const QString &entry : qAsConst(g_productNames)) {
+        for (int id = 0; id < KeyedProductCount; ++id) {
+            if (!placed[id] && g_products[id].name == entry) {
+                applications->addWidget(m_productBoxes[id]);
+                placed[id] = true;
+                break;
+            }
+        }
+    }
+    applications->addStretch();
+
+    QBoxLayout *options = NewBox(QBoxLayout::TopToBottom, 10, 10);
+    options->addWidget(m_productBoxes[Rigkit]);
+    for (QCheckBox *box : {m_manualsBox, m_profilesBox, m_driversBox, m_midiBox})
+        options->addWidget(box);
+    options->addStretch();
+
+    QBoxLayout *columns = NewBox(QBoxLayout::LeftToRight, 0, 10);
+    columns->setContentsMargins(20, 0, 20, 10);
+    columns->addLayout(applications);
+    columns->addLayout(options);
+
+    QBoxLayout *language = NewBox(QBoxLayout::LeftToRight, 0, 10);
+    language->addStretch();
+    language->addWidget(m_flagButton);
+    language->addWidget(m_languageCombo);
+    language->addStretch();
+
+    QBoxLayout *radios = NewBox(QBoxLayout::LeftToRight, 0, 20);
+    radios->addWidget(m_defaultRadio);
+    radios->addWidget(m_customRadio);
+    radios->addWidget(m_uninstallRadio);
+    radios->addStretch();
+
+    QBoxLayout *left = NewBox(QBoxLayout::TopToBottom, 0, 10);
+    left->addLayout(radios);
+    left->addWidget(m_defaultInfo);
+    left->addLayout(columns);
+    left->addStretch();
+    left->addLayout(language);
+
+    QBoxLayout *logo = NewBox(QBoxLayout::TopToBottom, 0, -1);
+    logo->addStretch();
+    logo->addWidget(m_logoLabel);
+    logo->addStretch();
+
+    QBoxLayout *components = NewBox(QBoxLayout::LeftToRight, 10, 10);
+    components->addLayout(left);
+    components->addStretch();
+    components->addLayout(logo);
+    m_componentsPage->setLayout(components);
+
+    QBoxLayout *folderRow = NewBox(QBoxLayout::LeftToRight, 0, 10);
+    folderRow->addWidget(m_browseButton);
+    folderRow->addWidget(m_baseFolderEdit, 1);
+    folderRow->addWidget(m_folderNameEdit);
+
+    QBoxLayout *folder = NewBox(QBoxLayout::TopToBottom, 10, 10);
+    folder->addWidget(m_folderLabel);
+    folder->addLayout(folderRow);
+    folder->addStretch();
+    m_folderPage = new QGroupBox(this);
+    m_folderPage->setLayout(folder);
+    m_folderPage->hide();
+
+    QBoxLayout *progress = NewBox(QBoxLayout::TopToBottom, 10, 10);
+    progress->addWidget(m_statusLabel, 1);
+    progress->addWidget(m_progressView);
+    m_progressPage = new QGroupBox(this);
+    m_progressPage->setLayout(progress);
+    m_progressPage->hide();
+
+    QBoxLayout *buttons = NewBox(QBoxLayout::LeftToRight, 0, 10);
+    if (g_showMakerNotice) {
+        buttons->addStretch();
+        buttons->addWidget(new QLabel(MakerNotice(), this));
+    }
+    buttons->addStretch();
+    buttons->addWidget(m_previousButton);
+    buttons->addWidget(m_nextButton);
+    buttons->addWidget(m_closeButton);
+
+    QBoxLayout *outer = NewBox(QBoxLayout::TopToBottom, 10, 10);
+    outer->addWidget(m_componentsPage, 1);
+    outer->addWidget(m_folderPage, 1);
+    outer->addWidget(m_progressPage, 1);
+    outer->addLayout(buttons);
+    setLayout(outer);
+}
+
+void Setup::LoadIcons(const QString &path, int width, int height)
+{
+    const QPixmap strip(path);
+    const int columns = strip.width() / width;
+    const int rows = strip.height() / height;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            m_icons.append(strip.copy(column * width, row * height, width, height));
+    }
+}
+
+void Setup::SetFlagIcon(int language)
+{
+    if (language < 0 || language >= LanguageCount || FlagTiles[language] >= m_icons.size())
+        return;
+    m_flagButton->setIcon(QIcon(m_icons.at(FlagTiles[language])));
+}
+
+void Setup::OnLanguageChanged(int index)
+{
+    if (index < 0 || index == GetLanguage())
+        return;
+    SetLanguage(index);
+    SetFlagIcon(index);
+    RetranslateTexts();
+}
+
+void Setup::RetranslateTexts()
+{
+    m_defaultRadio->setText(GetText(758));
+    m_customRadio->setText(GetText(759));
+    m_uninstallRadio->setText(GetText(730));
+    m_manualsBox->setText(GetText(734));
+    m_profilesBox->setText(GetText(728));
+    m_driversBox->setText(GetText(733));
+    m_folderLabel->setText(GetText(732) + tr(" :"));
+    m_previousButton->setText(GetText(404));
+    m_nextButton->setText(GetText(3));
+    m_closeButton->setText(GetText(10));
+    m_defaultInfo->setText(DefaultInfoText());
+}
+
+void Setup::ShowOnly(QGroupBox *page)
+{
+    for (QGroupBox *each : {m_componentsPage, m_folderPage, m_progressPage})
+        each->setVisible(each == page);
+}
+
+void Setup::ShowComponentsPage()
+{
+    ShowOnly(m_componentsPage);
+    m_previousButton->hide();
+    m_nextButton->show();
+    m_page = 0;
+}
+
+void Setup::ShowFolderPage()
+{
+    ShowOnly(m_folderPage);
+    m_previousButton->show();
+    m_nextButton->show();
+}
+
+void Setup::ShowProgressPage()
+{
+    ShowOnly(m_progressPage);
+    m_progressView->show();
+    m_previousButton->show();
+    m_nextButton->hide();
+}
+
+void Setup::Next()
+{
+    if (m_page <= 1)
+        ++m_page;
+    if (m_page == 1) {
+        if (!m_uninstallRadio->isChecked()) {
+            ShowFolderPage();
+            return;
+        }
+        ShowProgressPage();
+        SetBusy();
+        SelectAllProducts();
+        m_manager->Uninstall();
+        return;
+    }
+    ShowProgressPage();
+    if (m_defaultRadio->isChecked() || m_customRadio->isChecked()) {
+        SetBusy();
+        ApplyChoices();
+        ApplyInstallDir();
+        m_manager->Install();
+    }
+}
+
+void Setup::Previous()
+{
+    CancelRunningDownload();
+    ShowComponentsPage();
+}
+
+// A removal downloads nothing, so only an installation (page 2) has a download to cancel; cancelling
+// a removal would make the manager report a failed installation.
+void Setup::CancelRunningDownload()
+{
+    if (m_page == 2 && m_busy)
+        m_manager->m_downloader.downloadCanceled();
+}
+
+void Setup::Browse()
+{
+    QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select installation directory"),
+                                                       m_manager->InstallParentDir(), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return;
+    chosen = FolderWithSlash(chosen);
+    // Choosing the installation folder itself selects the folder that holds it; only a whole
+    // folder name counts, so ".../MyBrand/" is kept when the name is "Brand".
+    const QString name = m_folderNameEdit->text() + QLatin1Char('/');
+    if (name.size() > 1 && chosen.endsWith(QLatin1Char('/') + name))
+        chosen.chop(name.size());
+    m_baseFolderEdit->setText(chosen);
+}
+
+void Setup::ApplyInstallDir()
+{
+    QString name = m_folderNameEdit->text();
+    if (name.isEmpty())
+        name = g_brandTitle;
+    m_manager->SetInstallDir(FolderWithSlash(m_baseFolderEdit->text()) + name);
+}
+
+void Setup::SetBusy()
+{
+    // Pushed once per run, so that the one pop in Done() restores the normal cursor.
+    if (!m_busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busy = true;
+}
+
+void Setup::Done()
+{
+    // A second done() must not pop a cursor that some other code pushed.
+    if (m_busy)
+        QGuiApplication::restoreOverrideCursor();
+    m_busy = false;
+    m_progressView->hide();
+}
+
+void Setup::ShowMessage(const QString &text)
+{
+    m_statusLabel->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void Setup::Show()
+{
+    show();
+}
+
+void Setup::Hide()
+{
+    hide();
+}
+
+void Setup::Close()
+{
+    close();
+}
+
+void Setup::closeEvent(QCloseEvent *event)
+{
+    CancelRunningDownload();
+    m_manager->RemoveTempDir();
+    event->accept();
+}
+
+void Setup::CreateComponentWidgets()
+{
+    m_componentsPage = new QGroupBox(this);
+    m_defaultInfo = new QLabel(DefaultInfoText(), m_componentsPage);
+
+    m_defaultRadio = new QRadioButton(GetText(758), m_componentsPage);
+    m_customRadio = new QRadioButton(GetText(759), m_componentsPage);
+    m_uninstallRadio = new QRadioButton(GetText(730), m_componentsPage);
+    for (QRadioButton *radio : {m_defaultRadio, m_customRadio, m_uninstallRadio})
+        connect(radio, SIGNAL(released()), this, SLOT(OnInstallConfigChanged()));
+    m_defaultRadio->setChecked(true);
+
+    for (int id = 0; id < ProductCount; ++id)
+        m_productBoxes[id] = new QCheckBox(g_products[id].name, m_componentsPage);
+
+    m_manualsBox = new QCheckBox(GetText(734), m_componentsPage);
+    m_profilesBox = new QCheckBox(GetText(728), m_componentsPage);
+    m_driversBox = new QCheckBox(GetText(733), m_componentsPage);
+    m_midiBox = new QCheckBox(QStringLiteral("LoopBe1 (Virtual MIDI Driver)"), m_componentsPage);
+}
+
+QList<Setup::OptionBox> Setup::OptionBoxes() const
+{
+    return {{m_manualsBox, g_offerManuals, &g_installManuals},
+            {m_profilesBox, g_offerProfiles, &g_installProfiles},
+            {m_driversBox, g_offerDrivers, &g_installDrivers},
+            {m_midiBox, g_offerMidi, &g_installMidi}};
+}
+
+void Setup::SetInitialComponentStates()
+{
+    for (int id = 0; id < KeyedProductCount; ++id)
+        SetupProductBox(ProductId(id));
+    m_productBoxes[Rigkit]->setChecked(true);
+
+    // The drivers need installing only once per machine.
+    const bool firstInstallation = m_manager->m_previousDir.isEmpty();
+    for (const OptionBox &option : OptionBoxes()) {
+        if (!option.offered) {
+            option.box->hide();
+            continue;
+        }
+        const bool driver = option.box == m_driversBox || option.box == m_midiBox;
+        option.box->setChecked(!driver || firstInstallation);
+    }
+    UpdateComponentView(false);
+}
+
+void Setup::SetupProductBox(ProductId id)
+{
+    const ProductInfo &product = g_products[id];
+    QCheckBox *box = m_productBoxes[id];
+    if (product.name.isEmpty()) {
+        box->hide();
+        return;
+    }
+    if (product.latestVersion.isEmpty()) {
+        box->setText(product.name);
+        box->setChecked(true);
+        return;
+    }
+    box->setText(product.name + tr(" (%1)").arg(product.latestVersion));
+    box->setChecked(product.installedVersion != product.latestVersion);
+}
+
+void Setup::UpdateComponentView(bool custom)
+{
+    m_defaultInfo->setVisible(!custom);
+    for (int id = 0; id < ProductCount; ++id) {
+        if (!g_products[id].name.isEmpty())
+            m_productBoxes[id]->setVisible(custom);
+    }
+    for (const OptionBox &option : OptionBoxes()) {
+        if (option.offered)
+            option.box->setVisible(custom);
+    }
+}
+
+void Setup::OnInstallConfigChanged()
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    UpdateComponentView(m_customRadio->isChecked());
+    m_updating = false;
+}
+
+QString Setup::DefaultInfoText() const
+{
+    QString text = tr("\n") + GetText(860) + tr(" :\n\n");
+    for (int id = 0; id < KeyedProductCount; ++id) {
+        if (g_products[id].isDefault)
+            text += tr("- ") + g_products[id].name + tr("\n");
+    }
+    return text + tr("\n") + GetText(861) + tr(".");
+}
+
+void Setup::ApplyChoices()
+{
+    if (m_defaultRadio->isChecked()) {
+        g_installApps = true;
+        for (int id = 0; id < KeyedProductCount; ++id) {
+            if (g_products[id].isDefault)
+                g_products[id].selectedName = g_products[id].name;
+        }
+        g_products[Rigkit].selectedName = g_products[Rigkit].name;
+        for (const OptionBox &option : OptionBoxes()) {
+            if (option.offered)
+                *option.choice = true;
+        }
+        return;
+    }
+
+    g_installApps = false;
+    for (int id = 0; id < ProductCount; ++id) {
+        const bool chosen = m_productBoxes[id]->isChecked();
+        g_products[id].selectedName = chosen ? g_products[id].name : QString();
+        g_installApps = g_installApps || chosen;
+    }
+    for (const OptionBox &option : OptionBoxes()) {
+        if (option.offered)
+            *option.choice = option.box->isChecked();
+    }
+}
+
+void Setup::SelectAllProducts()
+{
+    for (ProductInfo &product : g_products)
+        product.selectedName = product.name;
+}
