@@ -398,6 +398,12 @@ void Setup::Close()
     close();
 }
 
+// Escape would only hide the dialog, ending the program without the clean-up of a close.
+void Setup::reject()
+{
+    close();
+}
+
 void Setup::closeEvent(QCloseEvent *event)
 {
     CancelRunningDownload();

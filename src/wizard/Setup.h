@@ -70,6 +70,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     void LoadIcons(const QString &path, int width, int height);

@@ -130,6 +130,7 @@ private slots:
     void previousDuringDownloadCancels();
     void previousDuringRemovalCancelsNothing();
     void closeDuringDownload();
+    void closeWhenIdle_data();
     void closeWhenIdle();
 };
 
@@ -686,8 +687,17 @@ void tst_Setup::closeDuringDownload()
     QVERIFY(manager->m_downloader.m_idle);
 }
 
+void tst_Setup::closeWhenIdle_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close button") << "button";
+    QTest::newRow("Escape key") << "escape";
+    QTest::newRow("window's close box") << "window";
+}
+
 void tst_Setup::closeWhenIdle()
 {
+    QFETCH(QString, how);
     QTemporaryDir temp;
     QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
     auto *manager = new TestManager;
@@ -695,8 +705,15 @@ void tst_Setup::closeWhenIdle()
     QVERIFY(QDir().mkdir(manager->m_tempDir));
     Setup setup(manager, nullptr);
     setup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&setup));
     QSignalSpy canceled(&manager->m_downloader, SIGNAL(canceled()));
-    QVERIFY(setup.close());
+    if (how == QLatin1String("button"))
+        setup.m_closeButton->click();
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(&setup, Qt::Key_Escape);
+    else
+        QVERIFY(setup.close());
+    QVERIFY(!setup.isVisible());
     QCOMPARE(canceled.count(), 0);
     QCOMPARE(manager->m_tempRemovals, 1);
     QVERIFY(!QFileInfo::exists(manager->m_tempDir));
