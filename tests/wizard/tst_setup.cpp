@@ -127,9 +127,9 @@ private slots:
     void browse();
     void installDir_data();
     void installDir();
-    void previousDuringDownloadCancels();
+    void leaveDuringDownload_data();
+    void leaveDuringDownload();
     void previousDuringRemovalCancelsNothing();
-    void closeDuringDownload();
     void closeWhenIdle_data();
     void closeWhenIdle();
 };
@@ -614,8 +614,16 @@ void tst_Setup::installDir()
     QCOMPARE(manager->m_installDir, installDir);
 }
 
-void tst_Setup::previousDuringDownloadCancels()
+void tst_Setup::leaveDuringDownload_data()
 {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Previous: cancelled, components page") << false;
+    QTest::newRow("Close: cancelled, window closed") << true;
+}
+
+void tst_Setup::leaveDuringDownload()
+{
+    QFETCH(bool, close);
     QTemporaryDir temp;
     QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
     SilentServer server;
@@ -624,6 +632,7 @@ void tst_Setup::previousDuringDownloadCancels()
     manager->m_tempDir = temp.filePath(QStringLiteral("HxSetupTemp"));
     manager->m_downloadUrl = server.Url();
     Setup setup(manager, nullptr);
+    setup.show();
     QSignalSpy canceled(&manager->m_downloader, SIGNAL(canceled()));
     QSignalSpy done(manager, SIGNAL(done()));
 
@@ -633,15 +642,20 @@ void tst_Setup::previousDuringDownloadCancels()
     QVERIFY(QFileInfo::exists(manager->m_tempDir));
     QVERIFY(setup.m_busy);
 
-    setup.m_previousButton->click();
+    (close ? setup.m_closeButton : setup.m_previousButton)->click();
+    // The workflow finished with failure within the same call.
     QCOMPARE(canceled.count(), 1);
     QCOMPARE(done.count(), 1);
     QCOMPARE(setup.m_statusLabel->text(), GetText(738));
     QVERIFY(!setup.m_busy);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QCOMPARE(VisiblePage(setup), setup.m_componentsPage);
-    QCOMPARE(setup.m_page, 0);
+    QVERIFY(manager->m_downloader.m_idle);
     QVERIFY(!QFileInfo::exists(manager->m_tempDir));
+    QCOMPARE(setup.isVisible(), !close);
+    if (!close) {
+        QCOMPARE(VisiblePage(setup), setup.m_componentsPage);
+        QCOMPARE(setup.m_page, 0);
+    }
 }
 
 void tst_Setup::previousDuringRemovalCancelsNothing()
@@ -661,30 +675,6 @@ void tst_Setup::previousDuringRemovalCancelsNothing()
     setup.m_nextButton->click();
     QVERIFY(setup.close());
     QCOMPARE(canceled.count(), 0);
-}
-
-void tst_Setup::closeDuringDownload()
-{
-    QTemporaryDir temp;
-    QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
-    SilentServer server;
-    QVERIFY(server.Listen());
-    auto *manager = new TestManager;
-    manager->m_tempDir = temp.filePath(QStringLiteral("HxSetupTemp"));
-    manager->m_downloadUrl = server.Url();
-    Setup setup(manager, nullptr);
-    setup.show();
-    QSignalSpy canceled(&manager->m_downloader, SIGNAL(canceled()));
-    setup.m_nextButton->click();
-    setup.m_nextButton->click();
-    QTRY_VERIFY(!manager->m_downloader.m_idle);
-
-    setup.m_closeButton->click();
-    QVERIFY(!setup.isVisible());
-    QCOMPARE(canceled.count(), 1);
-    QVERIFY(manager->m_tempRemovals >= 1);
-    QVERIFY(!QFileInfo::exists(manager->m_tempDir));
-    QVERIFY(manager->m_downloader.m_idle);
 }
 
 void tst_Setup::closeWhenIdle_data()
