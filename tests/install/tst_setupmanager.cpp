@@ -1,0 +1,414 @@
+#include "BrandTable.h"
+#include "CSetupManager.h"
+#include "CTestHttpServer.h"
+#include "SetupResources.h"
+#include "SetupState.h"
+#include "TextTables.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A platform manager that records what the workflow asks of it.
+class CRecordingSetupManager : public CSetupManager
+{
+public:
+    CRecordingSetupManager() { RegisterOverrides<CRecordingSetupManager>(); }
+
+    void Extract(const QString &zipFile) override { m_calls << QStringLiteral("Extract ") + zipFile; }
+    void MovePath(const QString &from, const QString &to) override
+    {
+        m_calls << QStringLiteral("MovePath ") + QFileInfo(to).fileName();
+        QFile::remove(to);
+        QFile::rename(from, to);
+    }
+    void Cleanup() override { m_calls << QStringLiteral("Cleanup"); }
+    void SaveInstallDir() override { m_calls << QStringLiteral("SaveInstallDir"); }
+    void Install() override
+    {
+        CSetupManager::Install();
+        m_packages << m_platformPackages;
+        StartDownloads();
+    }
+
+    QStringList m_calls;
+    QStringList m_platformPackages;
+};
+
+// A manager that implements a single operation.
+class CExtractOnlyManager : public CSetupManager
+{
+public:
+    CExtractOnlyManager() { RegisterOverrides<CExtractOnlyManager>(); }
+    void Extract(const QString &) override {}
+};
+
+// Runs as brand slot 1 and puts every value of the setup state back afterwards.
+struct SetupStateRestorer
+{
+    SetupStateRestorer() : m_brandIndex(g_brandIndex) { g_brandIndex = 1; }
+    ~SetupStateRestorer()
+    {
+        g_brandIndex = m_brandIndex;
+        ResetSetupState();
+    }
+    uint8_t m_brandIndex;
+};
+
+const QStringList AllPackages { QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"),
+                                QStringLiteral("Firmwares.ini"), QStringLiteral("OEM/halvexa/halvexa.cfg"),
+                                QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip"),
+                                QStringLiteral("Lin/Extras.zip") };
+
+QByteArray Body(const QString &package)
+{
+    return "content of " + package.toUtf8();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A server that holds every package, a manager pointed at it, and folders of its own.
+struct Workflow
+{
+    SetupStateRestorer restorer;
+    QTemporaryDir dir;
+    CTestHttpServer server;
+    CRecordingSetupManager manager;
+    QString installDir;
+
+    bool Prepare()
+    {
+        if (!dir.isValid() || !server.Start())
+            return false;
+        for (const QString &package : AllPackages)
+            server.ServeData(QStringLiteral("Setup_install/") + package, Body(package));
+        g_serverUrl = server.Url(QStringLiteral("Setup_install/"));
+        installDir = dir.filePath(QStringLiteral("Install"));
+        manager.m_tempDir = dir.filePath(QStringLiteral("HxSetupTemp"));
+        manager.SetInstallDir(installDir);
+        manager.m_platformPackages << g_serverUrl + QStringLiteral("Lin/Extras.zip");
+        g_installApps = g_installManuals = g_installProfiles = true;
+        return QDir().mkpath(installDir);
+    }
+
+    // Installs and returns every message up to done(); an empty list when done() never came.
+    QStringList Run()
+    {
+        QSignalSpy messages(&manager, SIGNAL(message(QString)));
+        QSignalSpy done(&manager, SIGNAL(done()));
+        manager.Install();
+        if (!done.wait(20000) || done.count() != 1)
+            return {};
+        QStringList texts;
+        for (const QList<QVariant> &arguments : qAsConst(messages))
+            texts << arguments.at(0).toString();
+        return texts;
+    }
+
+    QString Report() const { return QStringLiteral("Successfull ( %1 ).").arg(installDir); }
+};
+
+} // namespace
+
+class tst_SetupManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void derivesBrandStrings();
+    void overridesAreDetected();
+    void packageList_data();
+    void packageList();
+    void installsEveryPackage();
+    void retriesOnceThenListsMissing();
+    void retryAfterLocalFailureAsksForPackage();
+    void cancelDuringFirstDownload();
+    void copiesNumberedLocalName();
+    void emptyRunFinishesAtOnce();
+    void versionRecord_data();
+    void versionRecord();
+    void uninstallChoosesEverything();
+    void installDirParts_data();
+    void installDirParts();
+};
+
+void tst_SetupManager::initTestCase()
+{
+    InitSetupResources();
+    LoadTextTables(QStringLiteral(":/Setup/Resources/"));
+    g_language = 0;
+}
+
+void tst_SetupManager::derivesBrandStrings()
+{
+    SetupStateRestorer restorer;
+    const CSetupManager manager;
+    QCOMPARE(g_brandFolder, QStringLiteral("halvexa"));
+    QCOMPARE(g_brandTitle, QStringLiteral("Halvexa"));
+    QCOMPARE(g_brandCfg, QStringLiteral("halvexa.cfg"));
+    QCOMPARE(g_setupBaseName, g_brandSetupName);
+    QVERIFY(manager.m_tempDir.endsWith(QStringLiteral("/HxSetupTemp")));
+}
+
+void tst_SetupManager::overridesAreDetected()
+{
+    SetupStateRestorer restorer;
+    const CExtractOnlyManager extractOnly;
+    QVERIFY(extractOnly.Overrides(CSetupManager::OpExtract));
+    QVERIFY(!extractOnly.Overrides(CSetupManager::OpMovePath));
+    QVERIFY(!extractOnly.Overrides(CSetupManager::OpCleanup));
+    const CRecordingSetupManager recording;
+    QVERIFY(recording.Overrides(CSetupManager::OpMovePath));
+    QVERIFY(recording.Overrides(CSetupManager::OpSaveInstallDir));
+    QVERIFY(!recording.Overrides(CSetupManager::OpInstallDrivers));
+}
+
+void tst_SetupManager::packageList_data()
+{
+    QTest::addColumn<bool>("apps");
+    QTest::addColumn<bool>("manuals");
+    QTest::addColumn<bool>("profiles");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("everything") << true << true << true << QStringList(AllPackages.mid(0, 6));
+    QTest::newRow("applications only") << true << false << false << QStringList(AllPackages.mid(0, 4));
+    QTest::newRow("manuals only") << false << true << false << QStringList { QStringLiteral("Manuals.zip") };
+    QTest::newRow("profiles only") << false << false << true << QStringList { QStringLiteral("Profiles.zip") };
+    QTest::newRow("nothing") << false << false << false << QStringList();
+}
+
+void tst_SetupManager::packageList()
+{
+    QFETCH(bool, apps);
+    QFETCH(bool, manuals);
+    QFETCH(bool, profiles);
+    QFETCH(QStringList, expected);
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_installApps = apps;
+    g_installManuals = manuals;
+    g_installProfiles = profiles;
+
+    workflow.manager.CSetupManager::Install();
+    QStringList urls;
+    for (const QString &package : expected)
+        urls << g_serverUrl + package;
+    QCOMPARE(workflow.manager.m_packages, urls);
+    QCOMPARE(workflow.manager.m_calls, QStringList({ QStringLiteral("Cleanup"), QStringLiteral("SaveInstallDir") }));
+    QVERIFY(QFileInfo(workflow.manager.m_tempDir).isDir());
+    QCOMPARE(workflow.manager.m_downloader.m_folder, workflow.manager.m_tempDir + QLatin1Char('/'));
+}
+
+void tst_SetupManager::installsEveryPackage()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_products[Cuebox].selectedName = QStringLiteral("Cuebox");
+    g_products[Cuebox].latestVersion = QStringLiteral("4.2");
+
+    const QStringList messages = workflow.Run();
+    QCOMPARE(messages, QStringList({ QStringLiteral("Downloading Common"), QStringLiteral("Downloading Firmwares"),
+                                     QStringLiteral("Downloading Firmwares"), QStringLiteral("Downloading halvexa"),
+                                     QStringLiteral("Downloading Manuals"), QStringLiteral("Downloading Profiles"),
+                                     QStringLiteral("Downloading Extras"), workflow.Report() }));
+    const QDir install(workflow.installDir);
+    for (const QString &package : AllPackages)
+        QCOMPARE(ReadAll(install.filePath(QFileInfo(package).fileName())), Body(package));
+    QStringList expectedCalls { QStringLiteral("Cleanup"), QStringLiteral("SaveInstallDir") };
+    for (const char *name : { "Common.zip", "Firmwares.zip", "Manuals.zip", "Profiles.zip", "Extras.zip" })
+        expectedCalls << QStringLiteral("Extract ") + install.filePath(QLatin1String(name));
+    expectedCalls << QStringLiteral("MovePath Versions.ini");
+    QCOMPARE(workflow.manager.m_calls, expectedCalls);
+    QCOMPARE(ReadAll(install.filePath(QStringLiteral("Versions.ini"))),
+             QByteArray("Cuebox=4.2\nStagel=\nStagel2=\nGridmo=\nSkyvo=\nVizo="));
+    QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
+    QVERIFY(workflow.manager.m_missingFiles.isEmpty());
+}
+
+void tst_SetupManager::retriesOnceThenListsMissing()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    const QString flaky = QStringLiteral("Setup_install/Firmwares.zip");
+    const QString broken = QStringLiteral("Setup_install/Manuals.zip");
+    workflow.server.SetStatus(flaky, 503);
+    workflow.server.SetStatus(broken, 404);
+    // The flaky package fails on its first request only; the server reads its script after this.
+    connect(&workflow.server, &CTestHttpServer::requested, this, [&](const QString &path) {
+        if (path == flaky && workflow.server.RequestLog().count(flaky) == 2) {
+            workflow.server.ClearScripts();
+            workflow.server.SetStatus(broken, 404);
+        }
+    });
+
+    const QStringList messages = workflow.Run();
+    QCOMPARE(messages.count(QStringLiteral("Downloading Firmwares")), 2); // Firmwares.zip and Firmwares.ini
+    QCOMPARE(messages.count(QStringLiteral("Downloading Manuals")), 1);
+    QCOMPARE(messages.last(), workflow.Report() + QStringLiteral("\n\nWARNING - Missing files :\n\nManuals.zip"));
+    QCOMPARE(workflow.server.RequestLog().count(flaky), 2);
+    QCOMPARE(workflow.server.RequestLog().count(broken), 2);
+    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Firmwares.zip"))), Body(QStringLiteral("Firmwares.zip")));
+    QVERIFY(!QFileInfo::exists(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))));
+    QCOMPARE(workflow.manager.m_missingFiles, QStringList { QStringLiteral("Manuals.zip") });
+}
+
+void tst_SetupManager::retryAfterLocalFailureAsksForPackage()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_installApps = g_installProfiles = false;
+    workflow.manager.m_platformPackages.clear();
+    const QString tempDir = workflow.manager.m_tempDir;
+    // The temporary folder vanishes before the first attempt, so that it cannot store the file,
+    // and is back before the retry.
+    connect(&workflow.manager, &CSetupManager::message, this, [&] { QDir(tempDir).removeRecursively(); });
+    connect(&workflow.manager.m_downloader, &CDownloadManager::finished, this, [&] { QDir().mkpath(tempDir); });
+
+    QCOMPARE(workflow.Run().last(), workflow.Report());
+    QCOMPARE(workflow.server.RequestLog(), QStringList { QStringLiteral("Setup_install/Manuals.zip") });
+    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))), Body(QStringLiteral("Manuals.zip")));
+}
+
+void tst_SetupManager::cancelDuringFirstDownload()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_products[Vizo].selectedName = QStringLiteral("Vizo");
+    g_products[Vizo].latestVersion = QStringLiteral("2.0");
+    g_products[Gridmo].installedVersion = QStringLiteral("1.1");
+    const QString first = QStringLiteral("Setup_install/Common.zip");
+    workflow.server.SetStallAfter(first, 0);
+    QSignalSpy messages(&workflow.manager, SIGNAL(message(QString)));
+    QSignalSpy done(&workflow.manager, SIGNAL(done()));
+
+    workflow.manager.Install();
+    QTRY_COMPARE(workflow.server.RequestLog(), QStringList { first });
+    // What the wizard does when it is closed during a download.
+    workflow.manager.m_downloader.downloadCanceled();
+    workflow.manager.RemoveTempDir();
+
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Failed"));
+    QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
+    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Versions.ini"))),
+             QByteArray("Cuebox=\nStagel=\nStagel2=\nGridmo=1.1\nSkyvo=\nVizo=2.0"));
+    QVERIFY(!workflow.manager.m_calls.join(QLatin1Char(' ')).contains(QStringLiteral("Extract")));
+}
+
+void tst_SetupManager::copiesNumberedLocalName()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_installApps = g_installProfiles = false;
+    workflow.manager.m_platformPackages.clear();
+    // A file left over from an earlier run takes the plain name in the temporary folder.
+    QVERIFY(QDir().mkpath(workflow.manager.m_tempDir));
+    QFile stale(QDir(workflow.manager.m_tempDir).filePath(QStringLiteral("Manuals.zip")));
+    QVERIFY2(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5, qPrintable(stale.errorString()));
+    stale.close();
+
+    QCOMPARE(workflow.Run().last(), workflow.Report());
+    const QString numbered = QDir(workflow.installDir).filePath(QStringLiteral("Manuals.1.zip"));
+    QCOMPARE(ReadAll(numbered), Body(QStringLiteral("Manuals.zip")));
+    QVERIFY(!QFileInfo::exists(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))));
+    QVERIFY(workflow.manager.m_calls.contains(QStringLiteral("Extract ") + numbered));
+}
+
+void tst_SetupManager::emptyRunFinishesAtOnce()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_installApps = g_installManuals = g_installProfiles = false;
+    workflow.manager.m_platformPackages.clear();
+
+    QCOMPARE(workflow.Run(), QStringList { workflow.Report() });
+    QVERIFY(workflow.server.RequestLog().isEmpty());
+    QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
+}
+
+void tst_SetupManager::versionRecord_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("latest");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QByteArray>("expected");
+    const QStringList none { "", "", "", "", "", "" };
+    QTest::newRow("no earlier record, nothing chosen")
+        << none << none << none << QByteArray("Cuebox=\nStagel=\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+    QTest::newRow("chosen take the new version, the others keep theirs")
+        << QStringList { "Cuebox", "", "Stagel2", "", "", "" }
+        << QStringList { "3.2", "1.6", "2.0", "5", "6", "7" }
+        << QStringList { "3.1", "1.5", "", "4", "", "" }
+        << QByteArray("Cuebox=3.2\nStagel=1.5\nStagel2=2.0\nGridmo=4\nSkyvo=\nVizo=");
+    QTest::newRow("non-ASCII version text")
+        << QStringList { "", "", "", "", "SkyVo", "" } << QStringList { "", "", "", "", "1.0 β", "" } << none
+        << QByteArray("Cuebox=\nStagel=\nStagel2=\nGridmo=\nSkyvo=1.0 \xce\xb2\nVizo=");
+}
+
+void tst_SetupManager::versionRecord()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, latest);
+    QFETCH(QStringList, installed);
+    QFETCH(QByteArray, expected);
+    SetupStateRestorer restorer;
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    for (int id = 0; id < KeyedProductCount; ++id) {
+        g_products[id].selectedName = chosen.at(id);
+        g_products[id].latestVersion = latest.at(id);
+        g_products[id].installedVersion = installed.at(id);
+    }
+    const QString path = dir.filePath(QStringLiteral("Versions.ini"));
+    QFile old(path);
+    QVERIFY2(old.open(QIODevice::WriteOnly) && old.write(QByteArray(200, 'x')) == 200, qPrintable(old.errorString()));
+    old.close();
+
+    CSetupManager().WriteVersionRecord(path);
+    QCOMPARE(ReadAll(path), expected);
+}
+
+void tst_SetupManager::uninstallChoosesEverything()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_installApps = g_installManuals = g_installProfiles = g_installDrivers = g_installMidi = false;
+    workflow.manager.m_previousDir = workflow.dir.filePath(QStringLiteral("Earlier"));
+
+    workflow.manager.Uninstall();
+    QVERIFY(g_installApps && g_installManuals && g_installProfiles && g_installDrivers);
+    QVERIFY(!g_installMidi);
+    QCOMPARE(workflow.manager.m_installDir, workflow.manager.m_previousDir);
+    QCOMPARE(workflow.manager.m_calls, QStringList { QStringLiteral("Cleanup") });
+}
+
+void tst_SetupManager::installDirParts_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("unix folder") << "/opt/Halvexa" << "/opt" << "Halvexa";
+    QTest::newRow("windows folder") << "C:/Program Files/Halvexa" << "C:/Program Files" << "Halvexa";
+    QTest::newRow("no slash") << "Halvexa" << "Halvexa" << "Halvexa";
+}
+
+void tst_SetupManager::installDirParts()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, parent);
+    QFETCH(QString, name);
+    SetupStateRestorer restorer;
+    CSetupManager manager;
+    manager.SetInstallDir(dir);
+    QCOMPARE(manager.InstallParentDir(), parent);
+    QCOMPARE(manager.InstallDirName(), name);
+}
+
+QTEST_GUILESS_MAIN(tst_SetupManager)
+#include "tst_setupmanager.moc"
