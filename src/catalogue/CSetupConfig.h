@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CDownloadManager.h"
+#include "SetupState.h"
+
+#include <QObject>
+#include <QString>
+
+class CSetupManager;
+
+// Loads what the server offers before the wizard opens: the brand file, the version catalogue
+// and the logo, one after another, and creates the platform's installation manager.
+class CSetupConfig : public QObject
+{
+    Q_OBJECT
+
+public:
+    CSetupConfig();
+
+    // Starts loading and returns at once; m_ready turns true when loading has ended.
+    void LoadCatalogue();
+
+    int m_step = 0;
+    CDownloadManager m_downloader;
+    bool m_ready = false;
+    bool m_connected = false;
+    // Created here and handed to the wizard, which deletes it.
+    CSetupManager *m_manager = nullptr;
+
+public slots:
+    void OnDownloadFinished();
+    void OnDownloadCanceled();
+
+private:
+    void LoadStep(const QString &path);
+    void Obtain(const QString &file, const QString &url);
+    void ReadBrandFile(const QString &path);
+    void ReadVersionFile(const QString &path, QString ProductInfo::*target);
+};
