@@ -1,0 +1,112 @@
+#include "CLinuxSetupManager.h"
+
+#include "LinuxScripts.h"
+#include "SetupState.h"
+#include "TextTables.h"
+
+CLinuxSetupManager::CLinuxSetupManager()
+{
+    RegisterOverrides<CLinuxSetupManager>();
+    m_installDir = QStringLiteral("/usr/local/bin/") + g_brandTitle;
+}
+
+CLinuxSetupManager::~CLinuxSetupManager() = default;
+
+QString CLinuxSetupManager::TempPath(const QString &name) const
+{
+    return m_tempDir + QLatin1Char('/') + name;
+}
+
+void CLinuxSetupManager::Install()
+{
+    if (!CheckPassword()) {
+        FinishWithMessage(GetText(736));
+        return;
+    }
+    CSetupManager::Install();
+    MakeDir(m_installDir);
+    m_packages << LinuxPackageUrls();
+    StartDownloads();
+}
+
+void CLinuxSetupManager::Uninstall()
+{
+    if (!CheckPassword()) {
+        FinishWithMessage(GetText(736));
+        return;
+    }
+    CSetupManager::Uninstall();
+    FinishWithMessage(GetText(737));
+}
+
+void CLinuxSetupManager::Finish(bool success)
+{
+    if (success) {
+        emit message(GetText(731));
+        if (g_installApps) {
+            for (const LinuxApp &app : g_linuxApps) {
+                if (!IsSelected(app.id))
+                    continue;
+                WriteDesktopEntry(app);
+                WriteLauncher(TempPath(QLatin1String(app.launcher)), QLatin1String(app.executable));
+            }
+            WriteLauncher(TempPath(g_setupBaseName + QStringLiteral(".sh")), g_setupBaseName);
+            PostInstall();
+        }
+        if (g_installDrivers)
+            InstallDrivers();
+    }
+    CSetupManager::Finish(success);
+}
+
+void CLinuxSetupManager::Cleanup()
+{
+    // The clean-up runs before the workflow makes the temporary folder; the script needs it now.
+    CreateTempDir();
+    WriteCleanupScript();
+    RunScript(TempPath(QStringLiteral("cleanup.sh")));
+}
+
+void CLinuxSetupManager::PostInstall()
+{
+    WritePostInstallScript();
+    RunScript(TempPath(QStringLiteral("postinstall.sh")));
+}
+
+void CLinuxSetupManager::InstallDrivers()
+{
+    WriteUdevRules();
+    WriteDriverScript();
+    RunScript(TempPath(QStringLiteral("installdrivers.sh")));
+}
+
+// A file that cannot be written is passed over: the script that needs it fails line by line.
+void CLinuxSetupManager::WriteCleanupScript()
+{
+    WriteTextFile(TempPath(QStringLiteral("cleanup.sh")), LinuxCleanupScript(m_installDir));
+}
+
+void CLinuxSetupManager::WritePostInstallScript()
+{
+    WriteTextFile(TempPath(QStringLiteral("postinstall.sh")), LinuxPostInstallScript(m_tempDir, m_installDir));
+}
+
+void CLinuxSetupManager::WriteDriverScript()
+{
+    WriteTextFile(TempPath(QStringLiteral("installdrivers.sh")), LinuxDriverScript(m_tempDir));
+}
+
+void CLinuxSetupManager::WriteUdevRules()
+{
+    WriteTextFile(TempPath(LinuxUdevRulesName()), LinuxUdevRules());
+}
+
+void CLinuxSetupManager::WriteDesktopEntry(const LinuxApp &app)
+{
+    WriteTextFile(TempPath(QLatin1String(app.desktopFile)), LinuxDesktopEntry(app, m_installDir));
+}
+
+void CLinuxSetupManager::WriteLauncher(const QString &path, const QString &executable)
+{
+    WriteTextFile(path, LinuxLauncher(m_installDir, executable));
+}

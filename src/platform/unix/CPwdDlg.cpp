@@ -1,0 +1,52 @@
+#include "CPwdDlg.h"
+
+#include "TextTables.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CPwdDlg::CPwdDlg(QWidget *parent)
+    : QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+{
+    QPalette palette(QColor(50, 50, 50));
+    palette.setBrush(QPalette::Base, QColor(75, 75, 75));
+    palette.setBrush(QPalette::Text, Qt::white);
+    palette.setBrush(QPalette::ButtonText, Qt::white);
+    palette.setBrush(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(palette);
+
+    resize(400, 120);
+
+    auto *label = new QLabel(GetText(735) + tr(" :"), this);
+    label->setAlignment(Qt::AlignCenter);
+
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setAlignment(Qt::AlignCenter);
+
+    auto *button = new QPushButton(GetText(259), this);
+    connect(button, SIGNAL(released()), this, SLOT(Ok()));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    layout->addWidget(label, 1);
+    layout->addWidget(m_passwordEdit);
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    buttons->addWidget(button);
+
+    m_passwordEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void CPwdDlg::Ok()
+{
+    close();
+}

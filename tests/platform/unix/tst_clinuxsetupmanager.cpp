@@ -1,0 +1,220 @@
+#include "BrandTable.h"
+#include "CLinuxSetupManager.h"
+#include "FakeSudo.h"
+#include "LinuxScripts.h"
+#include "SetupState.h"
+#include "TextTables.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The generated files and the privileged commands of a clean-up and a finished installation,
+// compared with the committed copies under data/ (INSTALLTOOL_UPDATE_GOLDEN=1 rewrites them).
+class tst_CLinuxSetupManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void defaultFolder();
+    void generatedFiles_data();
+    void generatedFiles();
+    void packages_data();
+    void packages();
+};
+
+namespace {
+
+constexpr auto g_server = "http://127.0.0.1:8765/Setup_install/";
+
+void ApplySelection(int brandSlot, const QStringList &apps, bool installApps, bool manuals, bool drivers)
+{
+    ResetSetupState();
+    QVERIFY(ApplyBrand(brandSlot));
+    g_serverUrl = QString::fromLatin1(g_server);
+    for (const QString &app : apps) {
+        const QString key = app.section(QLatin1Char('='), 0, 0);
+        static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
+                                                      { "Gridmo", Gridmo }, { "SkyVo", SkyVo }, { "Vizo", Vizo },
+                                                      { "Rigkit", Rigkit } };
+        QVERIFY2(ids.contains(key), qPrintable(key));
+        const ProductId id = ids.value(key);
+        g_products[id].selectedName = app.section(QLatin1Char('='), 1);
+    }
+    g_installApps = installApps;
+    g_installManuals = manuals;
+    g_installDrivers = drivers;
+}
+
+QString ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
+}
+
+// Runs a checker on a file; its whole output is the finding list.
+QString Findings(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished())
+        return program + QStringLiteral(" could not run: ") + process.errorString();
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+} // namespace
+
+void tst_CLinuxSetupManager::initTestCase()
+{
+    InitLanguage();
+    SetLanguage(0);
+    for (const char *tool : { "sh", "shellcheck", "desktop-file-validate" })
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is needed (Debian packages shellcheck, desktop-file-utils)").arg(QLatin1String(tool))));
+}
+
+void tst_CLinuxSetupManager::init()
+{
+    ResetSetupState();
+}
+
+void tst_CLinuxSetupManager::defaultFolder()
+{
+    QVERIFY(ApplyBrand(BrandSlot(QStringLiteral("halvexa"))));
+    CLinuxSetupManager manager;
+    QCOMPARE(manager.m_installDir, QStringLiteral("/usr/local/bin/Halvexa"));
+    QVERIFY(manager.Overrides(CSetupManager::OpExtract));
+    QVERIFY(manager.Overrides(CSetupManager::OpInstallDrivers));
+}
+
+void tst_CLinuxSetupManager::generatedFiles_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<int>("brandSlot");
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<bool>("installApps");
+    QTest::addColumn<bool>("manuals");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QString>("folderName");
+
+    const int halvexa = BrandSlot(QStringLiteral("halvexa"));
+    const QStringList all = { "Cuebox=Cuebox", "Stagel=Stagel", "Stagel2=Stagel 2", "Gridmo=Gridmo", "SkyVo=SkyVo", "Vizo=Vizo" };
+    QTest::newRow("everything") << "everything" << halvexa << all << true << true << true << "Halvexa";
+    QTest::newRow("only drivers: no application files, no post-install")
+        << "only-drivers" << halvexa << QStringList() << false << false << true << "Halvexa";
+    QTest::newRow("only Vizo: no application block, its own lines")
+        << "only-vizo" << halvexa << QStringList{ "Vizo=Vizo" } << true << false << false << "Halvexa";
+    QTest::newRow("no application: manuals alone") << "no-application" << halvexa << QStringList() << false << true
+                                                    << false << "Halvexa";
+    QTest::newRow("custom names and a folder with quote, dollar, backquote, backslash, blank")
+        << "custom-names" << BrandSlot(QStringLiteral("lumora"))
+        << QStringList{ "Gridmo=Pixel Map \\ Pro", "SkyVo=Sky \"Wireless\"" } << true << true << true
+        << "My \"Show\" $HOME `id` a\\b";
+}
+
+void tst_CLinuxSetupManager::generatedFiles()
+{
+    QFETCH(QString, golden);
+    QFETCH(int, brandSlot);
+    QFETCH(QStringList, apps);
+    QFETCH(bool, installApps);
+    QFETCH(bool, manuals);
+    QFETCH(bool, drivers);
+    QFETCH(QString, folderName);
+    ApplySelection(brandSlot, apps, installApps, manuals, drivers);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    CLinuxSetupManager manager;
+    manager.m_tempDir = dir.filePath(folderName + QStringLiteral(" temp"));
+    manager.m_installDir = dir.filePath(folderName);
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+
+    manager.Cleanup();
+    manager.Finish(true);
+
+    QVERIFY(!QFileInfo::exists(manager.m_tempDir));
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Finalize installation"));
+    // The folders of this run read the same in every run.
+    const auto stable = [&dir](QString text) { return text.replace(dir.path(), QStringLiteral("/T")); };
+    QMap<QString, QString> actual;
+    actual.insert(QStringLiteral("calls.txt"), stable(sudo.Calls().join(QLatin1Char('\n'))) + QLatin1Char('\n'));
+    QDir captured(sudo.Captured(QString()));
+    for (const QString &name : captured.entryList(QDir::Files))
+        actual.insert(name, stable(ReadAll(captured.filePath(name))));
+
+    const QDir expectedDir(QStringLiteral(GOLDEN_DIR "/") + golden);
+    if (qEnvironmentVariableIsSet("INSTALLTOOL_UPDATE_GOLDEN")) {
+        QVERIFY(QDir().mkpath(expectedDir.path()));
+        for (const QString &old : expectedDir.entryList(QDir::Files))
+            QVERIFY(QFile::remove(expectedDir.filePath(old)));
+        for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+            QFile file(expectedDir.filePath(it.key()));
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+            QVERIFY(file.write(it.value().toUtf8()) >= 0);
+        }
+    }
+    QCOMPARE(actual.keys(), expectedDir.entryList(QDir::Files, QDir::Name));
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+        QCOMPARE(it.value(), ReadAll(expectedDir.filePath(it.key())));
+
+    // What the shell, the linter and the desktop entry checker say of the real files.
+    for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files)) {
+        const QString path = captured.filePath(name);
+        QCOMPARE(Findings(QStringLiteral("sh"), { QStringLiteral("-n"), path }), QString());
+        QCOMPARE(Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"), path }), QString());
+    }
+    // The findings of the fixed lines that every entry has; anything beyond these is ours.
+    const QStringList known = {
+        QStringLiteral("warning: key \"Encoding\" in group \"Desktop Entry\" is deprecated"),
+        QStringLiteral("hint: value item \"GNOME\" in key \"Categories\" in group \"Desktop Entry\" can be extended with another category among the following categories: GTK"),
+        QStringLiteral("warning: value \"GNOME;Application;Graphics;Other;\" for key \"Categories\" in group \"Desktop Entry\" contains a deprecated value \"Application\""),
+        QStringLiteral("error: value \"GNOME;Application;Graphics;Other;\" for key \"Categories\" in group \"Desktop Entry\" contains an unregistered value \"Other\"; values extending the format should start with \"X-\""),
+    };
+    for (const QString &name : captured.entryList({ QStringLiteral("*.desktop") }, QDir::Files)) {
+        const QString path = captured.filePath(name);
+        QStringList findings = Findings(QStringLiteral("desktop-file-validate"), { path }).split(QLatin1Char('\n'));
+        for (QString &finding : findings)
+            finding.remove(path + QStringLiteral(": "));
+        QCOMPARE(findings, known);
+    }
+}
+
+void tst_CLinuxSetupManager::packages_data()
+{
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<bool>("installApps");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString lin = QString::fromLatin1(g_server) + QStringLiteral("Lin/");
+    const QString icons = QString::fromLatin1(g_server) + QStringLiteral("OEM/halvexa/");
+    QTest::newRow("everything, in table order, Rigkit never")
+        << QStringList{ "Rigkit=Rig Kit", "Vizo=V", "SkyVo=S", "Gridmo=G", "Stagel2=S2", "Stagel=S", "Cuebox=C" } << true << true
+        << QStringList{ lin + "Qt.zip", lin + "Cuebox.zip", icons + "Cuebox.ico", lin + "Stagel.zip", icons + "Stagel.ico",
+                        lin + "Stagel2.zip", icons + "Stagel2.ico", lin + "GRIDMO.zip", icons + "Gridmo.ico",
+                        lin + "SkyVo.zip", icons + "SkyVo.ico", lin + "Vizo.zip", lin + "Vizo_Data.zip",
+                        lin + "Setup.zip", lin + "Drivers.zip" };
+    QTest::newRow("only drivers") << QStringList() << false << true << QStringList{ lin + "Drivers.zip" };
+    QTest::newRow("only Vizo") << QStringList{ "Vizo=V" } << true << false
+                               << QStringList{ lin + "Qt.zip", lin + "Vizo.zip", lin + "Vizo_Data.zip", lin + "Setup.zip" };
+    QTest::newRow("nothing") << QStringList() << false << false << QStringList();
+}
+
+void tst_CLinuxSetupManager::packages()
+{
+    QFETCH(QStringList, apps);
+    QFETCH(bool, installApps);
+    QFETCH(bool, drivers);
+    QFETCH(QStringList, expected);
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), apps, installApps, false, drivers);
+    g_brandFolder = QStringLiteral("halvexa");
+    QCOMPARE(LinuxPackageUrls(), expected);
+}
+
+QTEST_MAIN(tst_CLinuxSetupManager)
+#include "tst_clinuxsetupmanager.moc"

@@ -1,0 +1,99 @@
+#include "CPwdDlg.h"
+
+#include "TextTables.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class tst_CPwdDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void layoutAndLook();
+    void palette();
+    void okCloses();
+};
+
+void tst_CPwdDlg::initTestCase()
+{
+    InitLanguage();
+    SetLanguage(0);
+}
+
+void tst_CPwdDlg::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_CPwdDlg::layoutAndLook()
+{
+    QWidget parent;
+    CPwdDlg dialog(&parent);
+    QCOMPARE(dialog.parentWidget(), &parent);
+    QCOMPARE(dialog.windowFlags() & (Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
+                                     | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+             Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    QCOMPARE(dialog.size(), QSize(400, 120));
+
+    auto *layout = qobject_cast<QVBoxLayout *>(dialog.layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->contentsMargins(), QMargins(10, 10, 10, 10));
+    QCOMPARE(layout->spacing(), 10);
+    QCOMPARE(layout->count(), 3);
+    auto *label = qobject_cast<QLabel *>(layout->itemAt(0)->widget());
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Please enter your admin password to continue :"));
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+    QCOMPARE(layout->stretch(0), 1);
+    QCOMPARE(layout->itemAt(1)->widget(), dialog.m_passwordEdit);
+    QCOMPARE(dialog.m_passwordEdit->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.m_passwordEdit->alignment(), Qt::AlignCenter);
+    auto *buttons = qobject_cast<QHBoxLayout *>(layout->itemAt(2)->layout());
+    QVERIFY(buttons);
+    QCOMPARE(buttons->contentsMargins(), QMargins());
+    QVERIFY(buttons->itemAt(0)->spacerItem());
+    auto *button = qobject_cast<QPushButton *>(buttons->itemAt(1)->widget());
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Ok"));
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.m_passwordEdit);
+}
+
+// The palette is set for the whole application and outlives the dialog.
+void tst_CPwdDlg::palette()
+{
+    {
+        CPwdDlg dialog(nullptr);
+    }
+    const QPalette palette = QApplication::palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        QCOMPARE(palette.color(group, QPalette::Button), QColor(50, 50, 50));
+        QCOMPARE(palette.color(group, QPalette::Base), QColor(75, 75, 75));
+        QCOMPARE(palette.color(group, QPalette::Text), QColor(Qt::white));
+        QCOMPARE(palette.color(group, QPalette::ButtonText), QColor(Qt::white));
+        QCOMPARE(palette.color(group, QPalette::WindowText), QColor(Qt::white));
+    }
+}
+
+void tst_CPwdDlg::okCloses()
+{
+    CPwdDlg dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClicks(dialog.m_passwordEdit, QStringLiteral("pw"));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.m_passwordEdit->text(), QStringLiteral("pw"));
+}
+
+QTEST_MAIN(tst_CPwdDlg)
+#include "tst_cpwddlg.moc"
