@@ -1,13 +1,12 @@
 #include "BrandTable.h"
 #include "CPwdDlg.h"
 #include "CUnixSetupManager.h"
+#include "DialogAnswerer.h"
 #include "FakeSudo.h"
 #include "SetupState.h"
 #include "TextTables.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -17,40 +16,6 @@
 // A folder name that breaks every naive quoting: blank, double quote, dollar, backquote,
 // backslash, and a place marker of QString::arg.
 static const QString g_nastyName = QStringLiteral("my \"show\" $HOME `id` a\\b %2");
-
-// Answers each password dialog that appears with the next of the given texts.
-class DialogAnswerer : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit DialogAnswerer(const QStringList &answers)
-        : m_answers(answers)
-    {
-        connect(&m_timer, SIGNAL(timeout()), this, SLOT(Poll()));
-        m_timer.start(10);
-    }
-
-    int m_shown = 0;
-
-private slots:
-    void Poll()
-    {
-        auto *dialog = qobject_cast<CPwdDlg *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == m_last)
-            return;
-        m_last = dialog;
-        const QString answer = m_shown < m_answers.size() ? m_answers.at(m_shown) : QString();
-        ++m_shown;
-        QTest::keyClicks(dialog->m_passwordEdit, answer);
-        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-    }
-
-private:
-    QStringList m_answers;
-    QTimer m_timer;
-    QPointer<CPwdDlg> m_last;
-};
 
 class tst_CUnixSetupManager : public QObject
 {

@@ -1,0 +1,97 @@
+#!/bin/sh
+# End to end: installations and a removal through the Linux manager, for real, inside a throw-away
+# system (private mount and network namespaces, overlays over the system folders), as an ordinary
+# user with a password and sudo rights, from the sample server on the private loopback.
+#
+# usage: linuxinstall.sh PROBE ENTER SAMPLE_ROOT SERVE
+#   PROBE        the test program that drives the manager (tst_linuxinstall)
+#   ENTER        tools/sandbox/enter.sh
+#   SAMPLE_ROOT  the folder that holds the sample tree Setup_install/
+#   SERVE        tools/sampleserver/serve.py
+# Exits 77, which CTest reports as skipped, when no private namespace can be made here.
+set -eu
+
+user=installtest
+# shellcheck disable=SC2016 # the dollar sign belongs to the password
+password='S3cret pw$1'
+
+if [ "${1:-}" = "--inside" ]; then
+    probe=$2 root=$3 serve=$4
+    mkdir -p /opt/installtest
+    cp "$probe" /opt/installtest/tst_linuxinstall
+    chmod 755 /opt/installtest /opt/installtest/tst_linuxinstall
+    # The installer's temporary folder goes to a shared folder like /tmp, but not the host's.
+    shared_tmp=/run/installtest-tmp
+    mkdir -m 1777 "$shared_tmp"
+    # As on a system with udev, whether or not the host has it.
+    mkdir -p /etc/udev/rules.d
+    broken=/srv/installtest-broken
+    mkdir -p "$broken"
+    cp -R "$root/Setup_install" "$broken/"
+    rm "$broken/Setup_install/Lin/Stagel.zip"
+
+    python3 "$serve" --root "$root" --port-file /run/sandbox/port-full --log /run/sandbox/server-full.log &
+    full=$!
+    python3 "$serve" --root "$broken" --port-file /run/sandbox/port-broken --log /run/sandbox/server-broken.log &
+    partial=$!
+    trap 'kill "$full" "$partial" 2>/dev/null || true' EXIT
+    tries=0
+    while [ ! -s /run/sandbox/port-full ] || [ ! -s /run/sandbox/port-broken ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "linuxinstall: the sample servers did not start" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+
+    status=0
+    runuser -u "$user" -- env HOME="/home/$user" USER="$user" LOGNAME="$user" SANDBOX=1 TMPDIR="$shared_tmp" \
+        QT_QPA_PLATFORM=offscreen INSTALLTEST_PASSWORD="$password" \
+        INSTALLTEST_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-full)/Setup_install/" \
+        INSTALLTEST_BROKEN_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-broken)/Setup_install/" \
+        /opt/installtest/tst_linuxinstall || status=$?
+    if [ "$status" != 0 ]; then
+        echo "--- requests to the sample servers" >&2
+        cat /run/sandbox/server-full.log /run/sandbox/server-broken.log >&2 || true
+    fi
+    exit "$status"
+fi
+
+[ $# -eq 4 ] || { sed -n '6,11p' "$0" >&2; exit 2; }
+probe=$1 enter=$2 root=$3 serve=$4
+if [ ! -f "$root/Setup_install/Versions.ini" ]; then
+    echo "linuxinstall: no sample server tree in $root (build the target sample_tree)" >&2
+    exit 1
+fi
+
+# What must look the same on the host afterwards.
+watched="/etc/passwd /etc/shadow /etc/group /usr/local/bin/Halvexa /usr/local/Halvexa.log /usr/local/lib/Qt
+/usr/bin/Cuebox.sh /usr/share/applications/cuebox.desktop /etc/udev/rules.d/60-Halvexa.rules /tmp/HxSetupTemp"
+snapshot() {
+    for path in $watched; do
+        if [ -f "$path" ]; then sha256sum "$path"; elif [ -e "$path" ]; then echo "exists $path"; fi
+    done
+}
+before=$(snapshot)
+
+status=0
+sh "$enter" --net --user "$user" --password "$password" -- sh "$0" --inside "$probe" "$root" "$serve" || status=$?
+if [ "$status" = 77 ]; then
+    echo "SKIPPED: no private mount and network namespace can be made here (needs root and unshare)"
+    exit 77
+fi
+
+after=$(snapshot)
+if [ "$before" != "$after" ]; then
+    echo "linuxinstall: the host changed:" >&2
+    printf '%s\n' "$before" > /tmp/linuxinstall-before.$$
+    printf '%s\n' "$after" | diff /tmp/linuxinstall-before.$$ - >&2 || true
+    rm -f /tmp/linuxinstall-before.$$
+    exit 1
+fi
+if id "$user" >/dev/null 2>&1; then
+    echo "linuxinstall: the test user exists on the host" >&2
+    exit 1
+fi
+exit "$status"

@@ -1,0 +1,226 @@
+// An installation and a removal for real, run as an ordinary user with sudo rights inside the
+// throw-away system that linuxinstall.sh makes; it refuses to run anywhere else.
+#include "BrandTable.h"
+#include "CLinuxSetupManager.h"
+#include "DialogAnswerer.h"
+#include "LinuxScripts.h"
+#include "SetupState.h"
+#include "TextTables.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString g_inst = QStringLiteral("/usr/local/bin/Halvexa");
+const QString g_log = QStringLiteral("/usr/local/Halvexa.log");
+const QString g_rules = QStringLiteral("/etc/udev/rules.d/60-Halvexa.rules");
+
+QString Env(const char *name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+bool Exists(const QString &path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+struct stat Stat(const QString &path)
+{
+    struct stat info = {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+QString ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What an installation of everything puts in place and a removal takes away again.
+QStringList InstalledPaths()
+{
+    QStringList paths;
+    for (const LinuxApp &app : g_linuxApps) {
+        paths << g_inst + QLatin1Char('/') + QLatin1String(app.executable)
+              << g_inst + QLatin1Char('/') + QLatin1String(app.launcher)
+              << QStringLiteral("/usr/bin/") + QLatin1String(app.launcher)
+              << QStringLiteral("/usr/share/applications/") + QLatin1String(app.desktopFile);
+    }
+    for (const char *name : { "Vizo", "Vizo_Data", "Manuals", "System", "setup_win_halvexa",
+                              "setup_win_halvexa.sh", "halvexa.cfg", "Firmwares.ini", "Versions.ini" })
+        paths << g_inst + QLatin1Char('/') + QLatin1String(name);
+    paths << QStringLiteral("/usr/local/lib/Qt/5.14.2/gcc_64/lib") << QStringLiteral("/usr/local/lib/libftd2xx.so.1.3.6")
+          << QStringLiteral("/usr/local/lib/libftd2xx.so") << QStringLiteral("/usr/local/lib/libusb-0.1.so.4.4.4")
+          << QStringLiteral("/usr/local/lib/libusb-0.1.so.4");
+    return paths;
+}
+
+void ChooseEverything()
+{
+    ResetSetupState();
+    QVERIFY(ApplyBrand(BrandSlot(QStringLiteral("halvexa"))));
+    g_serverUrl = Env("INSTALLTEST_SERVER");
+    for (int id = 0; id < KeyedProductCount; ++id) {
+        g_products[id].selectedName = ProductKey(ProductId(id));
+        g_products[id].latestVersion = QStringLiteral("9.9.%1").arg(id);
+    }
+    g_installApps = g_installManuals = g_installProfiles = g_installDrivers = true;
+}
+
+} // namespace
+
+class tst_LinuxInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wrongPasswordChangesNothing();
+    void install();
+    void packageMissingOnServer();
+    void uninstall();
+
+private:
+    // Runs one installation or removal to its end, answering the password dialog; the messages.
+    QStringList Run(CLinuxSetupManager &manager, bool install, const QStringList &answers);
+};
+
+void tst_LinuxInstall::initTestCase()
+{
+    QVERIFY2(Env("SANDBOX") == QLatin1String("1"), "runs only inside the throw-away system of linuxinstall.sh");
+    QVERIFY2(::getuid() != 0, "runs as an ordinary user");
+    QVERIFY(!Env("INSTALLTEST_PASSWORD").isEmpty() && !Env("INSTALLTEST_SERVER").isEmpty());
+    InitLanguage();
+    SetLanguage(0);
+}
+
+QStringList tst_LinuxInstall::Run(CLinuxSetupManager &manager, bool install, const QStringList &answers)
+{
+    QSignalSpy done(&manager, SIGNAL(done()));
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    DialogAnswerer answerer(answers);
+    if (install)
+        manager.Install();
+    else
+        manager.Uninstall();
+    if (done.isEmpty() && !done.wait(240000))
+        return { QStringLiteral("<no end within four minutes>") };
+    QStringList texts;
+    for (const QList<QVariant> &arguments : qAsConst(messages))
+        texts << arguments.first().toString();
+    return texts;
+}
+
+void tst_LinuxInstall::wrongPasswordChangesNothing()
+{
+    ChooseEverything();
+    CLinuxSetupManager manager;
+    const QStringList messages = Run(manager, true, { "wrong", "Wrong", "" });
+    QCOMPARE(messages, QStringList{ QStringLiteral("Invalid password") });
+    const QStringList untouched = InstalledPaths() << g_inst << g_log << g_rules;
+    for (const QString &path : untouched)
+        QVERIFY2(!Exists(path), qPrintable(path));
+}
+
+void tst_LinuxInstall::install()
+{
+    ChooseEverything();
+    CLinuxSetupManager manager;
+    const QString password = Env("INSTALLTEST_PASSWORD");
+    const QStringList messages = Run(manager, true, { password });
+
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa )."));
+    QVERIFY(messages.contains(QStringLiteral("Downloading Firmwares")));
+    QVERIFY(messages.contains(QStringLiteral("Uncompress Qt")));
+    QVERIFY(messages.contains(QStringLiteral("Finalize installation")));
+    QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
+    for (const QString &path : InstalledPaths())
+        QVERIFY2(Exists(path), qPrintable(path));
+    QCOMPARE(QDir(g_inst).entryList({ QStringLiteral("*.zip") }), QStringList());
+
+    // The programs: 755 and started by their launchers with the private libraries.
+    for (const LinuxApp &app : g_linuxApps) {
+        for (const QString &path : { g_inst + QLatin1Char('/') + QLatin1String(app.executable),
+                                     g_inst + QLatin1Char('/') + QLatin1String(app.launcher) })
+            QCOMPARE(Stat(path).st_mode & 07777, 0755u);
+        const QString link = QStringLiteral("/usr/bin/") + QLatin1String(app.launcher);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), g_inst + QLatin1Char('/') + QLatin1String(app.launcher));
+        QProcess program;
+        program.start(link, QStringList());
+        QVERIFY(program.waitForFinished());
+        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(output.contains(QStringLiteral("run-time:")) && output.contains(QStringLiteral("brand file: halvexa.cfg")),
+                 qPrintable(output));
+        const QString entry = ReadAll(QStringLiteral("/usr/share/applications/") + QLatin1String(app.desktopFile));
+        QVERIFY2(entry.contains(QStringLiteral("\nExec=%1/%2\n").arg(g_inst, QLatin1String(app.launcher))),
+                 qPrintable(entry));
+    }
+    for (const char *name : { "Vizo", "setup_win_halvexa", "setup_win_halvexa.sh" })
+        QCOMPARE(Stat(g_inst + QLatin1Char('/') + QLatin1String(name)).st_mode & 07777, 0755u);
+    // Data open to all, yet nobody can swap a program that root installed.
+    QCOMPARE(Stat(g_inst).st_mode & 01777, 01777u);
+    QVERIFY(QFileInfo(QStringLiteral("/usr/share/doc/Halvexa/Manuals")).isDir());
+
+    QCOMPARE(ReadAll(g_inst + QStringLiteral("/Versions.ini")),
+             QStringLiteral("Cuebox=9.9.0\nStagel=9.9.1\nStagel2=9.9.2\nGridmo=9.9.3\nSkyvo=9.9.4\nVizo=9.9.5"));
+    QCOMPARE(ReadAll(g_log), QStringLiteral("Path=/usr/local/bin/Halvexa"));
+    QCOMPARE(Stat(g_log).st_uid, 0u);
+    QVERIFY(ReadAll(g_rules).contains(QStringLiteral("ATTR{idVendor} == \"0483\", ATTR{idProduct} == \"a1df\"")));
+
+    CLinuxSetupManager next;
+    next.LoadInstallDir();
+    QCOMPARE(next.m_previousDir, g_inst);
+}
+
+void tst_LinuxInstall::packageMissingOnServer()
+{
+    ChooseEverything();
+    g_serverUrl = Env("INSTALLTEST_BROKEN_SERVER");
+    for (int id = Stagel2; id < KeyedProductCount; ++id)
+        g_products[id].selectedName.clear();
+    g_installManuals = g_installProfiles = g_installDrivers = false;
+    CLinuxSetupManager manager;
+
+    const QStringList messages = Run(manager, true, { Env("INSTALLTEST_PASSWORD") });
+
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nStagel.zip"));
+    QVERIFY(QFileInfo(g_inst + QStringLiteral("/Cuebox")).isExecutable());
+    QVERIFY(!Exists(g_inst + QStringLiteral("/Stagel")));
+    QVERIFY(Exists(g_inst + QStringLiteral("/Gridmo.sh")));
+    QVERIFY(!Exists(manager.m_tempDir));
+}
+
+void tst_LinuxInstall::uninstall()
+{
+    // The wizard marks every application as chosen for a removal.
+    ChooseEverything();
+    CLinuxSetupManager manager;
+    manager.LoadInstallDir();
+    manager.SetInstallDir(QStringLiteral("/somewhere/else"));
+
+    const QStringList messages = Run(manager, false, { Env("INSTALLTEST_PASSWORD") });
+    // The wizard removes the temporary folder when it is closed.
+    manager.RemoveTempDir();
+
+    QCOMPARE(messages, QStringList{ QStringLiteral("Successfull") });
+    QCOMPARE(manager.m_installDir, g_inst);
+    for (const QString &path : InstalledPaths())
+        QVERIFY2(!Exists(path), qPrintable(path));
+    QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
+    // Left by the removal as it is defined: the folder with the icons and data, the record of the
+    // folder for a later installation, the udev rules.
+    QVERIFY(Exists(g_inst + QStringLiteral("/Cuebox.ico")));
+    QVERIFY(Exists(g_log));
+    QVERIFY(Exists(g_rules));
+}
+
+QTEST_MAIN(tst_LinuxInstall)
+#include "tst_linuxinstall.moc"
