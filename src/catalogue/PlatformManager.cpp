@@ -2,8 +2,16 @@
 
 #include "CSetupManager.h"
 
+#ifdef Q_OS_LINUX
+#include "CLinuxSetupManager.h"
+#endif
+
 std::unique_ptr<CSetupManager> CreatePlatformManager()
 {
-    // Only the platform-independent workflow exists so far; it serves every platform.
+#ifdef Q_OS_LINUX
+    return std::make_unique<CLinuxSetupManager>();
+#else
+    // The other platforms' managers do not exist yet; the platform-independent workflow serves.
     return std::make_unique<CSetupManager>();
+#endif
 }

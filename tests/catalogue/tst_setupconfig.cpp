@@ -294,8 +294,13 @@ void tst_SetupConfig::notConnected()
         m_server->SetStatus(LogoPath, 404);
     else if (fault == QLatin1String("no server"))
         g_serverUrl = QStringLiteral("http://127.0.0.1:1/Setup_install/");
-    else if (fault == QLatin1String("no temp folder"))
-        QVERIFY(WriteFile(m_setupTemp, "a file where the folder belongs"));
+    else if (fault == QLatin1String("no temp folder")) {
+        // A file in place of the system's temporary folder: neither the folder nor a fresh one
+        // beside it can be made.
+        const QString systemTemp = QFileInfo(m_setupTemp).path();
+        QVERIFY(QDir(systemTemp).removeRecursively());
+        QVERIFY(WriteFile(systemTemp, "a file where the folder belongs"));
+    }
 
     QVERIFY(Load());
     QVERIFY(!m_config->m_connected);
@@ -329,7 +334,9 @@ void tst_SetupConfig::logoNameNeverNamesALocalPath()
 
 void tst_SetupConfig::nameTakenInTemporaryFolder()
 {
+    // Left by an earlier run, private to the user as the installer makes it.
     QVERIFY(QDir().mkpath(m_setupTemp));
+    QVERIFY(QFile::setPermissions(m_setupTemp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QVERIFY(WriteFile(m_setupTemp + QStringLiteral("/Versions.ini"), "Cuebox=0.1\n"));
     QVERIFY(WriteFile(m_setupTemp + QStringLiteral("/halvexa.ini"), "Cuebox=Old\n"));
     ServeCatalogue("Logo=logo.png\nCuebox=New\n");

@@ -2,6 +2,7 @@
 #include "CLinuxSetupManager.h"
 #include "FakeSudo.h"
 #include "LinuxScripts.h"
+#include "PlatformManager.h"
 #include "SetupState.h"
 #include "TextTables.h"
 
@@ -88,6 +89,8 @@ void tst_CLinuxSetupManager::defaultFolder()
     QCOMPARE(manager.m_installDir, QStringLiteral("/usr/local/bin/Halvexa"));
     QVERIFY(manager.Overrides(CSetupManager::OpExtract));
     QVERIFY(manager.Overrides(CSetupManager::OpInstallDrivers));
+    // The Linux build creates this manager.
+    QVERIFY(qobject_cast<CLinuxSetupManager *>(CreatePlatformManager().get()));
 }
 
 void tst_CLinuxSetupManager::generatedFiles_data()
