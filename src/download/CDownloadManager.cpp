@@ -17,7 +17,7 @@ namespace {
 const int MaxRedirects = 10;
 // What the network layer may hold before it waits for us to write; keeps memory flat
 // however large the package is.
-const qint64 ReadBufferSize = 4 * 1024 * 1024;
+const qint64 ReadBufferSize = 1024 * 1024;
 
 bool IsSuccessStatus(const QNetworkReply *reply)
 {
