@@ -92,6 +92,8 @@ private slots:
     void failures();
     void followsRedirects_data();
     void followsRedirects();
+    void neverRedirectsToLessSafe_data();
+    void neverRedirectsToLessSafe();
     void slowDripIsNotAStall();
     void secondExecuteIsIgnored();
     void unwritableFolder();
@@ -272,6 +274,56 @@ void tst_DownloadManager::followsRedirects()
     QStringList hops = m_server->RequestLog();
     hops.removeDuplicates();
     QCOMPARE(hops, (QStringList{QStringLiteral("Profiles.zip"), QStringLiteral("moved/hop"), QStringLiteral("store/profiles-v2.bin")}));
+}
+
+void tst_DownloadManager::neverRedirectsToLessSafe_data()
+{
+    QTest::addColumn<bool>("startSecure");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("expected");  // empty: the download fails
+
+    QTest::newRow("https answer") << true << "secure.bin" << QByteArray("secure");
+    QTest::newRow("https to https followed") << true << "moved.bin" << QByteArray("secure");
+    QTest::newRow("http to https followed") << false << "up.bin" << QByteArray("secure");
+    QTest::newRow("https to http refused") << true << "down.bin" << QByteArray();
+}
+
+void tst_DownloadManager::neverRedirectsToLessSafe()
+{
+    QFETCH(bool, startSecure);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir certificateDir;
+    QVERIFY2(certificateDir.isValid(), qPrintable(certificateDir.errorString()));
+    CTestHttpServer secure;
+    if (!secure.EnableTls(certificateDir.path()))
+        QSKIP("openssl could not make a test certificate");
+    QVERIFY(secure.Start());
+    // Trust the throw-away certificate for this test only.
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.setCaCertificates(QList<QSslCertificate>{secure.Certificate()});
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const auto restore = qScopeGuard([&saved] { QSslConfiguration::setDefaultConfiguration(saved); });
+
+    secure.ServeData(QStringLiteral("secure.bin"), "secure");
+    secure.SetRedirect(QStringLiteral("moved.bin"), secure.Url(QStringLiteral("secure.bin")));
+    secure.SetRedirect(QStringLiteral("down.bin"), m_server->Url(QStringLiteral("plain.bin")));
+    m_server->SetRedirect(QStringLiteral("up.bin"), secure.Url(QStringLiteral("secure.bin")));
+    m_server->ServeData(QStringLiteral("plain.bin"), "plain");
+
+    const QString url = (startSecure ? secure.Url(path) : m_server->Url(path));
+    QVERIFY(Run(url));
+    QCOMPARE(m_manager->m_success, !expected.isEmpty());
+    if (expected.isEmpty()) {
+        QCOMPARE(m_manager->m_url, url);
+        QCOMPARE(FolderEntries(m_folder), QStringList());
+        QVERIFY(!m_server->RequestLog().contains(QStringLiteral("plain.bin")));
+    } else {
+        QCOMPARE(m_manager->m_url, m_folder + path);
+        QCOMPARE(ReadFile(m_manager->m_url), expected);
+    }
 }
 
 void tst_DownloadManager::slowDripIsNotAStall()

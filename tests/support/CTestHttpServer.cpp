@@ -3,8 +3,11 @@
 #include "CTestHttpConnection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
+#include <QSslKey>
 #include <QTcpSocket>
 
 CTestHttpServer::CTestHttpServer(QObject *parent)
@@ -14,6 +17,36 @@ CTestHttpServer::CTestHttpServer(QObject *parent)
 }
 
 CTestHttpServer::~CTestHttpServer() = default;
+
+bool CTestHttpServer::EnableTls(const QString &folder)
+{
+    const QString keyFile = QDir(folder).filePath(QStringLiteral("test-server-key.pem"));
+    const QString certFile = QDir(folder).filePath(QStringLiteral("test-server-cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certFile});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        return false;
+    QFile key(keyFile);
+    QFile cert(certFile);
+    if (!key.open(QIODevice::ReadOnly) || !cert.open(QIODevice::ReadOnly))
+        return false;
+    const QSslKey privateKey(&key, QSsl::Rsa);
+    m_certificate = QSslCertificate(&cert);
+    if (privateKey.isNull() || m_certificate.isNull())
+        return false;
+    m_server.SetTls(m_certificate, privateKey);
+    return true;
+}
+
+QSslCertificate CTestHttpServer::Certificate() const
+{
+    return m_certificate;
+}
 
 bool CTestHttpServer::Start(quint16 port)
 {
@@ -27,7 +60,7 @@ quint16 CTestHttpServer::Port() const
 
 QString CTestHttpServer::BaseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/").arg(Port());
+    return (m_server.UsesTls() ? QStringLiteral("https://127.0.0.1:%1/") : QStringLiteral("http://127.0.0.1:%1/")).arg(Port());
 }
 
 QString CTestHttpServer::Url(const QString &path) const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CTestTcpServer.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTcpServer>
+#include <QSslCertificate>
 
 // How the server answers one path. The default serves the file or data whole with 200, or 404.
 struct TestHttpScript
@@ -29,10 +31,15 @@ public:
     explicit CTestHttpServer(QObject *parent = nullptr);
     ~CTestHttpServer() override;
 
+    // Switches to https with a throw-away key and certificate for 127.0.0.1 that openssl makes in
+    // folder; call before Start(). False when they cannot be made. Clients must trust Certificate().
+    bool EnableTls(const QString &folder);
+    QSslCertificate Certificate() const;
+
     // Listens on 127.0.0.1; port 0 takes a free port. False when it cannot listen.
     bool Start(quint16 port = 0);
     quint16 Port() const;
-    // "http://127.0.0.1:<port>/"
+    // "http://127.0.0.1:<port>/", or https after EnableTls()
     QString BaseUrl() const;
     // BaseUrl() followed by path (without a leading "/").
     QString Url(const QString &path) const;
@@ -70,7 +77,8 @@ private slots:
     void OnNewConnection();
 
 private:
-    QTcpServer m_server;
+    CTestTcpServer m_server;
+    QSslCertificate m_certificate;
     QString m_folder;
     QHash<QString, QByteArray> m_data;
     QHash<QString, TestHttpScript> m_scripts;
