@@ -3,6 +3,7 @@
 #include "CDownloadManager.h"
 #include "CTestHttpServer.h"
 
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QtTest>
 
@@ -100,6 +101,7 @@ private slots:
     void diskFullRemovesPartialFile();
     void bodyStreamsToPartialFile();
     void cancelNeverFinishesLate();
+    void cancelWhileViewRepaintsAtFinish();
     void speedText_data();
     void speedText();
     void feedsProgressView();
@@ -413,6 +415,27 @@ void tst_DownloadManager::cancelNeverFinishesLate()
     QVERIFY(m_manager->m_idle);
     QVERIFY(!m_manager->m_success);
     QVERIFY(!finished.wait(600));
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::cancelWhileViewRepaintsAtFinish()
+{
+    // The view processes events when the download ends; a close of the window delivered there
+    // cancels, and then the download must not also report a finish.
+    CDlProgressBarWnd view(nullptr);
+    m_manager->m_progress = &view;
+    m_server->ServeData(QStringLiteral("Vizo.zip"), Pattern(2000));
+    m_manager->m_url = m_server->Url(QStringLiteral("Vizo.zip"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    QSignalSpy canceled(m_manager.get(), SIGNAL(canceled()));
+    m_manager->execute();
+    connect(m_manager->m_reply, &QNetworkReply::readChannelFinished, this, [this] {
+        QTimer::singleShot(0, m_manager.get(), SLOT(downloadCanceled()));
+    });
+
+    QVERIFY(canceled.wait());
+    QVERIFY(!finished.wait(300));
+    QVERIFY(!m_manager->m_success);
     QCOMPARE(FolderEntries(m_folder), QStringList());
 }
 
