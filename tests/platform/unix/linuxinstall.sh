@@ -70,7 +70,11 @@ watched="/etc/passwd /etc/shadow /etc/group /usr/local/bin/Halvexa /usr/local/Ha
 /usr/bin/Cuebox.sh /usr/share/applications/cuebox.desktop /etc/udev/rules.d/60-Halvexa.rules /tmp/HxSetupTemp"
 snapshot() {
     for path in $watched; do
-        if [ -f "$path" ]; then sha256sum "$path"; elif [ -e "$path" ]; then echo "exists $path"; fi
+        if [ -f "$path" ]; then
+            sha256sum "$path" 2>/dev/null || echo "unreadable $path"
+        elif [ -e "$path" ]; then
+            echo "exists $path"
+        fi
     done
 }
 before=$(snapshot)
