@@ -23,7 +23,7 @@ namespace {
 
 constexpr qint64 FileSize = 1024ll * 1024 * 1024;
 constexpr int BlockSize = 1024 * 1024;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 const char *const FileName = "package.bin";
 
 bool WriteTestFile(const QString &path)
@@ -194,14 +194,20 @@ int Compare(const QString &scratch)
         return 1;
     }
 
-    const double ratio = Median(ours) / Median(curl);
+    // Each round runs both back to back; the ratio within a round is the least disturbed by other
+    // load on the machine, which drifts over the run.
+    QList<double> ratios;
+    for (int i = 0; i < Rounds; ++i)
+        ratios.append(ours.at(i) / curl.at(i));
+    const double ratio = Median(ratios);
     const double peakMiB = peakKiB / 1024.0;
     const double bestOurs = *std::max_element(ours.begin(), ours.end());
     const double bestCurl = *std::max_element(curl.begin(), curl.end());
     std::printf("\n%d rounds, 1 GiB over loopback      median      best\n", Rounds);
     std::printf("  CDownloadManager  MiB/s %10.1f %9.1f\n", Median(ours), bestOurs);
     std::printf("  curl              MiB/s %10.1f %9.1f\n", Median(curl), bestCurl);
-    std::printf("  ratio                   %10.2f %9.2f  (target >= 0.80, on the median)\n", ratio, bestOurs / bestCurl);
+    std::printf("  ratio                   %10.2f %9.2f  (median of the rounds' ratios; target >= 0.80)\n", ratio,
+                bestOurs / bestCurl);
     std::printf("  peak RSS         %8.1f MiB (target < 64)\n", peakMiB);
     return ratio >= 0.8 && peakMiB < 64 ? 0 : 2;
 }

@@ -18,6 +18,9 @@ const int MaxRedirects = 10;
 // What the network layer may hold before it waits for us to write; keeps memory flat
 // however large the package is.
 const qint64 ReadBufferSize = 1024 * 1024;
+// Received data passes through one reused block: a fresh allocation per arrival costs page faults
+// of its own at these sizes.
+const int CopyBlockSize = 256 * 1024;
 
 bool IsSuccessStatus(const QNetworkReply *reply)
 {
@@ -205,10 +208,17 @@ bool CDownloadManager::WriteReceived(QNetworkReply *reply)
 {
     if (m_writeFailed)
         return false;
-    const QByteArray data = reply->readAll();
-    // Disk full or an I/O error: a package cut short must never count as received.
-    m_writeFailed = m_partialFile->write(data) != data.size();
-    return !m_writeFailed;
+    if (m_copyBlock.isEmpty())
+        m_copyBlock.resize(CopyBlockSize);
+    qint64 size = 0;
+    while ((size = reply->read(m_copyBlock.data(), m_copyBlock.size())) > 0) {
+        // Disk full or an I/O error: a package cut short must never count as received.
+        if (m_partialFile->write(m_copyBlock.constData(), size) != size) {
+            m_writeFailed = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CDownloadManager::KeepPartialFile(const QString &path)

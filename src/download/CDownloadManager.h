@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -67,6 +68,7 @@ private:
     // The body goes to disk as it arrives and gets its final name only once it is complete.
     std::unique_ptr<QTemporaryFile> m_partialFile;
     bool m_writeFailed = false;
+    QByteArray m_copyBlock;
     // The local name comes from the URL the owner asked for, not from where a redirect led.
     QUrl m_requestedUrl;
 };
