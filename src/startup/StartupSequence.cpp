@@ -1,12 +1,68 @@
 #include "StartupSequence.h"
 
 #include "BrandTable.h"
+#include "CSetupConfig.h"
+#include "CSetupManager.h"
+#include "Setup.h"
 #include "SetupResources.h"
+#include "SetupState.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFont>
 #include <QMessageBox>
+#include <QPalette>
 #include <QStyleFactory>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// One line; "%1" is the brand's button colour.
+const char AppStyleSheet[] =
+    "QPushButton { background: %1 }"
+    "QCheckBox::indicator:unchecked { image: url(:/Setup/Images/CheckBoxUncheck.png); }"
+    "QCheckBox::indicator:unchecked:hover { image: url(:/Setup/Images/CheckBoxUncheck.png); }"
+    "QCheckBox::indicator:checked { image: url(:/Setup/Images/CheckBoxChecked.png); }"
+    "QCheckBox::indicator:checked:hover { image: url(:/Setup/Images/CheckBoxChecked.png); }"
+    "QCheckBox::indicator:checked:pressed { image: url(:/Setup/Images/CheckBoxChecked.png); }"
+    "QRadioButton::indicator:unchecked { image: url(:/Setup/Images/RadioUncheck.png); }"
+    "QRadioButton::indicator:unchecked:hover { image: url(:/Setup/Images/RadioUncheck.png); }"
+    "QRadioButton::indicator:checked { image: url(:/Setup/Images/RadioChecked.png); }"
+    "QRadioButton::indicator:checked:hover { image: url(:/Setup/Images/RadioChecked.png); }"
+    "QRadioButton::indicator:checked:pressed { image: url(:/Setup/Images/RadioChecked.png); }";
+
+// Tests m_ready first; between two tests the thread sleeps in the event dispatcher, so a reply is
+// handled as soon as it arrives, and the 100 ms timer bounds the wait when nothing happens.
+void WaitForCatalogue(const CSetupConfig &config)
+{
+    QTimer tick;
+    tick.start(100);
+    while (!config.m_ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void ApplyBrandLook()
+{
+    QPalette palette(g_baseColor);
+    palette.setBrush(QPalette::All, QPalette::Base, QBrush(g_baseColor));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        palette.setBrush(QPalette::All, role, QBrush(g_textColor));
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(QString::fromLatin1(AppStyleSheet).arg(g_buttonColor.name(), 0, QLatin1Char(' ')));
+}
+
+void ShowNoConnectionBox()
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("ERROR"));
+    box.setText(QStringLiteral("Requires an internet connection to continue the installation..."));
+    box.setIconPixmap(QPixmap(QStringLiteral(":/Setup/Images/NoInternet.png")));
+    box.exec();
+}
+
+} // namespace
 
 void PrepareApplication()
 {
@@ -27,5 +83,21 @@ int RunInstaller()
         QMessageBox::information(nullptr, QStringLiteral("ERROR"), QStringLiteral("OEM"), QMessageBox::Ok);
         return 0;
     }
-    return 0;
+
+    CSetupConfig config;
+    config.LoadCatalogue();
+    WaitForCatalogue(config);
+    if (!config.m_connected) {
+        ShowNoConnectionBox();
+        // No wizard takes the manager over on this path.
+        const std::unique_ptr<CSetupManager> manager(config.m_manager);
+        config.m_manager = nullptr;
+        manager->RemoveTempDir();
+        return 0;
+    }
+
+    ApplyBrandLook();
+    Setup wizard(config.m_manager, nullptr);
+    wizard.show();
+    return QApplication::exec();
 }

@@ -1,41 +1,241 @@
-// Runs the installer's start-up sequence like main does, answering every message box it opens and
-// printing what the box said and which brand was chosen, so that tests can run copies of it under
-// brand and non-brand file names. With --language it prints the start language column instead.
+// Runs the installer's start-up sequence like main does and plays the user: it answers every message
+// box, types the password into the password dialog and, with --drive, clicks through the wizard.
+// It prints what it saw, one line each, so that tests can run copies of it under brand and non-brand
+// file names and against a server of their own:
+//   box <title>|<text>       a message box, answered with its default button
+//   password                 the password dialog, answered with $INSTALLTOOL_PROBE_PASSWORD
+//   wizard <button colour> <text colour> <base colour>   the wizard appeared
+//   components <caption>=<0|1>|...   the custom view's application boxes as the wizard set them
+//   status <text>            the wizard's last message after the run ("\n" written as "\\n")
+//   brand <setup name>       the brand chosen (after the sequence ended)
+// Options:
+//   --language               print "language <column>" for the system locale and stop
+//   --server <url>           download server base URL (ends in "Setup_install/")
+//   --drive <run>            standard | custom:<name>,<name>... (the application boxes to leave
+//                            checked, by caption start; "-" for none) | uninstall; then close;
+//                            or close: close the wizard at once
+//   --screenshots <folder>   save a PNG of each page the run passes through
+// The password never appears on the command line.
 
 #include "BrandTable.h"
+#include "CDlProgressBarWnd.h"
+#include "Setup.h"
 #include "StartupSequence.h"
 #include "TextTables.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <QtTest/QTest>
+
+namespace {
+
+QTextStream g_out(stdout);
+
+void Print(const QString &line)
+{
+    g_out << line << '\n';
+    g_out.flush();
+}
+
+class WizardDriver : public QObject
+{
+public:
+    WizardDriver(const QString &run, const QString &screenshots) : m_run(run), m_screenshots(screenshots)
+    {
+        connect(&m_watcher, &QTimer::timeout, this, &WizardDriver::Step);
+        m_watcher.start(20);
+    }
+
+private:
+    enum class Stage { Start, Components, Folder, Running, Closing };
+
+    void Step()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            Print(QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text()));
+            box->accept();
+            return;
+        }
+        if (modal && modal->inherits("CPwdDlg")) {
+            AnswerPassword(modal);
+            return;
+        }
+        if (m_run.isEmpty())
+            return;
+        Setup *wizard = FindWizard();
+        if (!wizard || modal || m_waitingForClick)
+            return;
+        DriveWizard(wizard);
+    }
+
+    void AnswerPassword(QWidget *dialog)
+    {
+        if (dialog->property("probeAnswered").toBool())
+            return;
+        dialog->setProperty("probeAnswered", true);
+        Print(QStringLiteral("password"));
+        auto *edit = dialog->findChild<QLineEdit *>();
+        auto *ok = dialog->findChild<QPushButton *>();
+        if (!edit || !ok)
+            return;
+        QTest::keyClicks(edit, qEnvironmentVariable("INSTALLTOOL_PROBE_PASSWORD"));
+        Click(ok);
+    }
+
+    static Setup *FindWizard()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *wizard = qobject_cast<Setup *>(widget); wizard && wizard->isVisible())
+                return wizard;
+        }
+        return nullptr;
+    }
+
+    void DriveWizard(Setup *wizard)
+    {
+        switch (m_stage) {
+        case Stage::Start:
+            Print(QStringLiteral("wizard %1 %2 %3")
+                      .arg(qApp->styleSheet().section(QLatin1Char('}'), 0, 0).section(QLatin1Char(' '), -2, -2),
+                           wizard->palette().color(QPalette::WindowText).name(),
+                           wizard->palette().color(QPalette::Base).name()));
+            Screenshot(wizard, QStringLiteral("components-standard"));
+            m_stage = Stage::Components;
+            if (m_run == QLatin1String("close")) {
+                Click(wizard->m_closeButton);
+                m_stage = Stage::Closing;
+                return;
+            }
+            ChooseRun(wizard);
+            break;
+        case Stage::Components:
+            if (wizard->m_customRadio->isChecked())
+                Screenshot(wizard, QStringLiteral("components-custom"));
+            Click(wizard->m_nextButton);
+            m_stage = Stage::Folder;
+            break;
+        case Stage::Folder:
+            if (!wizard->m_folderPage->isHidden())
+                Screenshot(wizard, QStringLiteral("folder"));
+            if (wizard->m_progressPage->isHidden())
+                Click(wizard->m_nextButton);
+            m_stage = Stage::Running;
+            break;
+        case Stage::Running:
+            if (wizard->m_busy) {
+                if (!m_progressShot)
+                    Screenshot(wizard, QStringLiteral("progress"));
+                m_progressShot = true;
+                return;
+            }
+            Print(QStringLiteral("status ") + wizard->m_statusLabel->text().replace(QLatin1Char('\n'), QLatin1String("\\n")));
+            Screenshot(wizard, QStringLiteral("finished"));
+            Click(wizard->m_closeButton);
+            m_stage = Stage::Closing;
+            break;
+        case Stage::Closing:
+            break;
+        }
+    }
+
+    void ChooseRun(Setup *wizard)
+    {
+        const QString kind = m_run.section(QLatin1Char(':'), 0, 0);
+        if (kind == QLatin1String("uninstall")) {
+            wizard->m_uninstallRadio->click();
+            // A removal leaves the components page at once: no folder page.
+            m_stage = Stage::Folder;
+            return;
+        }
+        if (kind != QLatin1String("custom"))
+            return;
+        wizard->m_customRadio->click();
+        QStringList boxes;
+        for (QCheckBox *box : wizard->m_productBoxes) {
+            if (box->isVisibleTo(wizard))
+                boxes.append(box->text() + (box->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0")));
+        }
+        Print(QStringLiteral("components ") + boxes.join(QLatin1Char('|')));
+        const QStringList keep = m_run.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (QCheckBox *box : wizard->m_productBoxes) {
+            bool kept = false;
+            for (const QString &name : keep)
+                kept = kept || box->text().startsWith(name);
+            box->setChecked(kept);
+        }
+    }
+
+    // Clicks from the event loop rather than from inside the watcher, so that the watcher keeps
+    // running while the click opens nested dialogs.
+    void Click(QAbstractButton *button)
+    {
+        m_waitingForClick = true;
+        QTimer::singleShot(0, button, [this, button] {
+            m_waitingForClick = false;
+            button->click();
+        });
+    }
+
+    void Screenshot(Setup *wizard, const QString &name)
+    {
+        if (m_screenshots.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        const QPixmap shot = wizard->screen()->grabWindow(wizard->winId());
+        const QString path = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
+        if (!shot.save(path))
+            Print(QStringLiteral("screenshot failed %1").arg(path));
+    }
+
+    QTimer m_watcher;
+    QString m_run;
+    QString m_screenshots;
+    Stage m_stage = Stage::Start;
+    bool m_waitingForClick = false;
+    bool m_progressShot = false;
+};
+
+QString Option(const QStringList &args, const QString &name)
+{
+    const int at = args.indexOf(name);
+    return at >= 0 ? args.value(at + 1) : QString();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QTextStream out(stdout);
-    if (argc > 1 && QByteArray(argv[1]) == "--language") {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (args.contains(QStringLiteral("--language"))) {
         QCoreApplication app(argc, argv);
         InitLanguage();
-        out << "language " << GetLanguage() << '\n';
+        Print(QStringLiteral("language %1").arg(GetLanguage()));
         return 0;
     }
 
     PrepareApplication();
     QApplication app(argc, argv);
     StyleApplication();
+    const QString server = Option(args, QStringLiteral("--server"));
+    if (!server.isEmpty())
+        g_serverUrl = server;
 
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&out] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            out << "box " << box->windowTitle() << '|' << box->text() << '\n';
-            out.flush();
-            box->accept();
-        }
-    });
-    watcher.start(20);
-
+    WizardDriver driver(Option(args, QStringLiteral("--drive")), Option(args, QStringLiteral("--screenshots")));
     const int code = RunInstaller();
-    out << "brand " << g_brandSetupName << '\n';
+    Print(QStringLiteral("brand ") + g_brandSetupName);
     return code;
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,10 +15,25 @@ struct ProbeResult
     QStringList lines;
 };
 
-ProbeResult RunProbe(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+const QString NoConnectionBox =
+    QStringLiteral("box ERROR|Requires an internet connection to continue the installation...");
+
+// A server URL on a port that nothing listens on.
+QString ClosedServerUrl()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return QString();
+    return QStringLiteral("http://127.0.0.1:%1/Setup_install/").arg(probe.serverPort());
+}
+
+// Runs in workFolder, so that no catalogue file of the build folder replaces a download.
+ProbeResult RunProbe(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                     const QString &workFolder)
 {
     QProcess process;
     process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workFolder);
     process.start(program, args);
     ProbeResult result;
     if (!process.waitForFinished(60000)) {
@@ -61,17 +77,21 @@ void tst_Startup::brandFromExecutable_data()
     QTest::addColumn<QByteArray>("cfgContent");
     QTest::addColumn<QStringList>("expected");
 
+    // With a brand the catalogue is asked for next; the server is down, so the no-connection box follows.
     const QStringList oemBox{QStringLiteral("box ERROR|OEM"), QStringLiteral("brand ")};
+    const auto branded = [](const char *setupName) {
+        return QStringList{NoConnectionBox, QStringLiteral("brand ") + QLatin1String(setupName)};
+    };
     QTest::newRow("no brand in the name: OEM box") << "installer" << "" << QByteArray() << oemBox;
     QTest::newRow("wrong letter case: OEM box") << "Setup_Win_Halvexa" << "" << QByteArray() << oemBox;
     QTest::newRow("installer base name of slot 1")
-        << "setup_win_halvexa" << "" << QByteArray() << QStringList{QStringLiteral("brand setup_win_halvexa")};
+        << "setup_win_halvexa" << "" << QByteArray() << branded("setup_win_halvexa");
     QTest::newRow("brand in a folder name")
-        << "setup_win_lumora/tool" << "" << QByteArray() << QStringList{QStringLiteral("brand setup_win_lumora")};
+        << "setup_win_lumora/tool" << "" << QByteArray() << branded("setup_win_lumora");
     QTest::newRow("configuration file decides")
-        << "installer" << "stavelo.cfg" << BrandCfgFileContent(4) << QStringList{QStringLiteral("brand setup_win_stavelo")};
+        << "installer" << "stavelo.cfg" << BrandCfgFileContent(4) << branded("setup_win_stavelo");
     QTest::newRow("bad configuration file: the name decides")
-        << "setup_win_halvexa" << "oem.cfg" << BrandCfgFileContent(1) << QStringList{QStringLiteral("brand setup_win_halvexa")};
+        << "setup_win_halvexa" << "oem.cfg" << BrandCfgFileContent(1) << branded("setup_win_halvexa");
     QTest::newRow("bad configuration file and no brand in the name")
         << "installer" << "oem.cfg" << QByteArray("zz") << oemBox;
 }
@@ -97,14 +117,15 @@ void tst_Startup::brandFromExecutable()
     }
     const QStringList before = QDir(QFileInfo(program).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    const ProbeResult result = RunProbe(program, {}, ProbeEnvironment(temp.path(), runtime.path()));
+    const QString server = ClosedServerUrl();
+    QVERIFY(!server.isEmpty());
+    const ProbeResult result = RunProbe(program, {QStringLiteral("--server"), server},
+                                        ProbeEnvironment(temp.path(), runtime.path()), dir.path());
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.lines.mid(0, expected.size()), expected);
-    if (expected == QStringList{QStringLiteral("box ERROR|OEM"), QStringLiteral("brand ")}) {
-        // Without a brand nothing at all is created.
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-        QCOMPARE(QDir(QFileInfo(program).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    }
+    QCOMPARE(result.lines, expected);
+    // Without a brand nothing at all is created; without a connection the temporary folder is gone again.
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(QFileInfo(program).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void tst_Startup::startLanguage_data()
@@ -130,7 +151,7 @@ void tst_Startup::startLanguage()
     env.remove(QStringLiteral("LC_MESSAGES"));
     env.insert(QStringLiteral("LC_ALL"), lang);
     env.insert(QStringLiteral("LANG"), lang);
-    const ProbeResult result = RunProbe(QStringLiteral(STARTUP_PROBE), {QStringLiteral("--language")}, env);
+    const ProbeResult result = RunProbe(QStringLiteral(STARTUP_PROBE), {QStringLiteral("--language")}, env, temp.path());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.lines, QStringList{QStringLiteral("language %1").arg(column)});
 }

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""The whole installer, start-up sequence included, against the loopback sample server, driven
+through its wizard like a user: no connection, standard installation, custom installation and
+removal, one after another on the same throw-away system.
+
+usage: tst_installrun.py --enter ENTER_SH --serve SERVE_PY --tree SAMPLE_ROOT --probe STARTUP_PROBE
+
+It runs itself again inside the sandbox of ENTER_SH (private mounts and network, a user with sudo
+rights); each run of the installer is the start-up probe under the brand's installer name, started
+as that user, which types the password into the password dialog. Exits with 77 (skipped) when the
+sandbox cannot be made.
+"""
+import argparse
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.dont_write_bytecode = True
+
+USER = "wizardtest"
+# Blanks, quotes and a dollar sign: the password must reach sudo as typed.
+PASSWORD = "it's a \"$ecret\" pw"
+BRAND = "halvexa"
+INSTALL_DIR = Path("/usr/local/bin/Halvexa")
+NO_CONNECTION_BOX = "box ERROR|Requires an internet connection to continue the installation..."
+APPS = [  # catalogue key, caption in the sample brand file, launcher, desktop entry
+    ("Cuebox", "Cuebox", "Cuebox.sh", "cuebox.desktop"),
+    ("Stagel", "Stagel", "Stagel.sh", "stagel.desktop"),
+    ("Stagel2", "Stagel 2", "Stagel2.sh", "stagel2.desktop"),
+    ("Gridmo", "Gridmo", "Gridmo.sh", "gridmo.desktop"),
+    ("Skyvo", "Sky-Vo", "SkyVo.sh", "skyvo.desktop"),
+    ("Vizo", "Vizo", None, None),
+]
+ARGS = None
+
+
+def read_catalogue(path):
+    versions = {}
+    for line in Path(path).read_text(encoding="utf-8").splitlines():
+        key, sep, value = line.replace(" ", "").partition("=")
+        if sep and key:
+            versions[key] = value
+    return versions
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Installer:
+    """The probe under the brand's installer name in a folder the test user can read, with a
+    temporary folder of that user's own, so that what is left in it was left by the installer."""
+
+    def __init__(self, work, brand):
+        self.folder = work / brand
+        self.folder.mkdir()
+        self.program = self.folder / ("setup_win_" + brand)
+        shutil.copy(ARGS.probe, self.program)
+        self.temp = self.folder / "tmp"
+        self.runtime = self.folder / "runtime"
+        for folder in (self.temp, self.runtime):
+            folder.mkdir(mode=0o700)
+            shutil.chown(folder, USER)
+        self.folder.chmod(0o755)
+
+    def run(self, server, drive):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": "/home/" + USER,
+            "QT_QPA_PLATFORM": "offscreen",
+            "TMPDIR": str(self.temp),
+            "XDG_RUNTIME_DIR": str(self.runtime),
+            "LC_ALL": "C.UTF-8",
+            "INSTALLTOOL_PROBE_PASSWORD": PASSWORD,
+        }
+        command = ["runuser", "-u", USER, "--", "env", "-i"] + [k + "=" + v for k, v in env.items()]
+        # timeout ends the installer itself; runuser alone would leave it running.
+        command += ["timeout", "-k", "10", "240", str(self.program), "--server", server, "--drive", drive]
+        result = subprocess.run(command, cwd=self.folder, capture_output=True, text=True, timeout=300)
+        return result.returncode, result.stdout.splitlines(), result.stderr
+
+    def leftovers(self):
+        return sorted(p.name for p in self.temp.iterdir())
+
+
+class InstallRun(unittest.TestCase):
+    """The tests build on each other in name order: install, then change, then remove."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = Path(tempfile.mkdtemp(prefix="installrun."))
+        cls.work.chmod(0o755)
+        cls.catalogue = read_catalogue(Path(ARGS.tree) / "Setup_install" / "Versions.ini")
+        cls.port_file = cls.work / "server.port"
+        cls.server = subprocess.Popen(
+            [sys.executable, ARGS.serve, "--root", ARGS.tree, "--port-file", str(cls.port_file),
+             "--log", str(cls.work / "server.log")])
+        deadline = time.monotonic() + 30
+        while not (cls.port_file.exists() and cls.port_file.read_text().strip()):
+            if time.monotonic() > deadline or cls.server.poll() is not None:
+                raise RuntimeError("the sample server did not start")
+            time.sleep(0.05)
+        cls.url = "http://127.0.0.1:%s/Setup_install/" % cls.port_file.read_text().strip()
+        cls.halvexa = Installer(cls.work, BRAND)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.send_signal(signal.SIGTERM)
+        cls.server.wait(timeout=30)
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def run_installer(self, drive, installer=None, server=None):
+        installer = installer or self.halvexa
+        code, lines, errors = installer.run(server or self.url, drive)
+        self.assertEqual(code, 0, errors)
+        self.assertEqual(installer.leftovers(), [], "the temporary folder is removed")
+        return lines
+
+    def installed_versions(self):
+        return read_catalogue(INSTALL_DIR / "Versions.ini")
+
+    def test_1_no_connection(self):
+        lines = self.run_installer("standard", server="http://127.0.0.1:%d/Setup_install/" % free_port())
+        self.assertEqual(lines, [NO_CONNECTION_BOX, "brand setup_win_" + BRAND])
+        self.assertFalse(INSTALL_DIR.exists())
+
+    def test_2_brand_look(self):
+        # Another brand's colours reach the palette and the buttons' style sheet.
+        lines = self.run_installer("close", installer=Installer(self.work, "lumora"))
+        self.assertEqual(lines, ["wizard #783caa #281e3c #f5f2eb", "brand setup_win_lumora"])
+
+    def test_3_standard_installation(self):
+        lines = self.run_installer("standard")
+        self.assertEqual(lines, ["wizard #c05100 #ffffff #4b4b4b", "password",
+                                 "status Successfull ( %s )." % INSTALL_DIR, "brand setup_win_" + BRAND])
+        # Every application is a default one of this brand.
+        self.assertEqual(self.installed_versions(), self.catalogue)
+        for key, caption, launcher, desktop in APPS:
+            if launcher:
+                self.assertTrue((INSTALL_DIR / launcher).is_file(), launcher)
+                self.assertTrue(Path("/usr/bin", launcher).is_symlink(), launcher)
+                entry = Path("/usr/share/applications", desktop).read_text(encoding="utf-8")
+                self.assertIn("Name=%s\n" % caption, entry)
+        self.assertTrue((INSTALL_DIR / "Manuals").is_dir())
+        self.assertEqual(Path("/usr/local/Halvexa.log").read_text(encoding="utf-8"), "Path=%s" % INSTALL_DIR)
+
+    def test_4_custom_installation(self):
+        # An older Cuebox is installed: only it is offered as an update.
+        record = INSTALL_DIR / "Versions.ini"
+        old = record.read_text(encoding="utf-8").replace("Cuebox=" + self.catalogue["Cuebox"], "Cuebox=0.9")
+        record.write_text(old, encoding="utf-8")
+        lines = self.run_installer("custom:Cuebox,Rig Kit")
+        expected_boxes = "|".join(
+            "%s (%s)=%d" % (caption, self.catalogue[key], key == "Cuebox") for key, caption, _, _ in APPS)
+        self.assertEqual(lines, ["wizard #c05100 #ffffff #4b4b4b", "components " + expected_boxes + "|Rig Kit=1",
+                                 "password", "status Successfull ( %s )." % INSTALL_DIR, "brand setup_win_" + BRAND])
+        self.assertEqual(self.installed_versions(), self.catalogue)
+        self.assertTrue((INSTALL_DIR / "Cuebox.sh").is_file())
+
+    def test_5_removal(self):
+        lines = self.run_installer("uninstall")
+        self.assertEqual(lines, ["wizard #c05100 #ffffff #4b4b4b", "password", "status Successfull",
+                                 "brand setup_win_" + BRAND])
+        for _, _, launcher, desktop in APPS:
+            if launcher:
+                self.assertFalse(Path("/usr/bin", launcher).exists(), launcher)
+                self.assertFalse(Path("/usr/share/applications", desktop).exists(), desktop)
+                self.assertFalse((INSTALL_DIR / launcher).exists(), launcher)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--enter", required=True)
+    parser.add_argument("--serve", required=True)
+    parser.add_argument("--tree", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--inside", action="store_true")
+    ARGS, rest = parser.parse_known_args()
+    if not ARGS.inside:
+        command = [ARGS.enter, "--net", "--user", USER, "--password", PASSWORD, "--",
+                   sys.executable, os.path.abspath(__file__), "--inside"] + sys.argv[1:]
+        sys.exit(subprocess.call(command))
+    unittest.main(argv=[sys.argv[0], "-v"] + rest)
+
+
+if __name__ == "__main__":
+    main()
