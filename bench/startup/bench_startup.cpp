@@ -1,0 +1,116 @@
+// Serves the sample tree on the loopback interface, then alternately starts the installer (the
+// start-up probe under the "halvexa" brand name, which closes the wizard as soon as it shows) and
+// curl fetching the same three catalogue files one after another, and prints the median times
+// from process start to the wizard and to curl's end.
+//
+//   bench_startup [rounds]     default 15
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double Median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// Milliseconds from start to the "wizard" line; -1 when it never came.
+double TimeToWizard(const QString &program, const QStringList &args, const QString &folder)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), folder);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    double elapsed = -1;
+    QByteArray output;
+    while (elapsed < 0 && process.waitForReadyRead(30000)) {
+        output += process.readAllStandardOutput();
+        if (output.contains("wizard "))
+            elapsed = timer.nsecsElapsed() / 1e6;
+    }
+    if (!process.waitForFinished(30000))
+        process.kill();
+    return elapsed;
+}
+
+double TimeToEnd(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 15;
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || rounds < 1) {
+        std::fprintf(stderr, "bench_startup: no scratch folder or no rounds\n");
+        return 1;
+    }
+
+    const QString portFile = scratch.filePath(QStringLiteral("server.port"));
+    QProcess server;
+    server.start(QStringLiteral("python3"), {QStringLiteral(SERVE_PY), QStringLiteral("--root"), QStringLiteral(SAMPLE_ROOT),
+                                             QStringLiteral("--port-file"), portFile, QStringLiteral("--log"),
+                                             scratch.filePath(QStringLiteral("server.log"))});
+    QFile port(portFile);
+    for (int tries = 0; tries < 300 && !port.exists(); ++tries)
+        QThread::msleep(20);
+    if (!port.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_startup: the sample server did not start\n");
+        return 1;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1/Setup_install/").arg(QString::fromLatin1(port.readAll().trimmed()));
+
+    const QString installer = scratch.filePath(QStringLiteral("setup_win_halvexa"));
+    if (!QFile::copy(QStringLiteral(STARTUP_PROBE), installer)) {
+        std::fprintf(stderr, "bench_startup: cannot copy the probe\n");
+        return 1;
+    }
+    const QStringList probeArgs{QStringLiteral("--server"), base, QStringLiteral("--drive"), QStringLiteral("close")};
+    QStringList curlArgs{QStringLiteral("-sf")};
+    for (const char *file : {"OEM/halvexa/halvexa.ini", "Versions.ini", "OEM/halvexa/halvexa_logo.png"})
+        curlArgs << QStringLiteral("-o") << QStringLiteral("/dev/null") << base + QLatin1String(file);
+
+    QVector<double> wizard, curl;
+    for (int round = 0; round < rounds; ++round) {
+        wizard.append(TimeToWizard(installer, probeArgs, scratch.path()));
+        curl.append(TimeToEnd(QStringLiteral("curl"), curlArgs));
+        if (wizard.last() < 0 || curl.last() < 0) {
+            std::fprintf(stderr, "bench_startup: round %d failed\n", round + 1);
+            server.terminate();
+            server.waitForFinished();
+            return 1;
+        }
+    }
+    server.terminate();
+    server.waitForFinished();
+    const double ours = Median(wizard), reference = Median(curl);
+    std::printf("rounds %d\nstart to wizard (installer)   %8.1f ms median\n"
+                "catalogue files (curl)        %8.1f ms median\nratio %.2f\n",
+                rounds, ours, reference, ours / reference);
+    return 0;
+}
