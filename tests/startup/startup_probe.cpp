@@ -33,7 +33,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -112,6 +111,13 @@ private:
                            wizard->palette().color(QPalette::WindowText).name(),
                            wizard->palette().color(QPalette::Base).name()));
             Screenshot(wizard, QStringLiteral("components-standard"));
+            // Loopback downloads are quick: the progress page is taken the moment its bar moves.
+            connect(wizard->m_progressView->m_bar, &QProgressBar::valueChanged, this, [this, wizard](int value) {
+                if (value > 0 && !m_progressShot) {
+                    m_progressShot = true;
+                    Screenshot(wizard, QStringLiteral("progress"));
+                }
+            });
             m_stage = Stage::Components;
             if (m_run == QLatin1String("close")) {
                 Click(wizard->m_closeButton);
@@ -134,12 +140,8 @@ private:
             m_stage = Stage::Running;
             break;
         case Stage::Running:
-            if (wizard->m_busy) {
-                if (!m_progressShot)
-                    Screenshot(wizard, QStringLiteral("progress"));
-                m_progressShot = true;
+            if (wizard->m_busy)
                 return;
-            }
             Print(QStringLiteral("status ") + wizard->m_statusLabel->text().replace(QLatin1Char('\n'), QLatin1String("\\n")));
             Screenshot(wizard, QStringLiteral("finished"));
             Click(wizard->m_closeButton);
@@ -192,8 +194,7 @@ private:
     {
         if (m_screenshots.isEmpty())
             return;
-        QCoreApplication::processEvents();
-        const QPixmap shot = wizard->screen()->grabWindow(wizard->winId());
+        const QPixmap shot = wizard->grab();
         const QString path = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
         if (!shot.save(path))
             Print(QStringLiteral("screenshot failed %1").arg(path));
