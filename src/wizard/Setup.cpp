@@ -330,10 +330,12 @@ void Setup::Previous()
 }
 
 // A removal downloads nothing, so only an installation (page 2) has a download to cancel; cancelling
-// a removal would make the manager report a failed installation.
+// a removal would make the manager report a failed installation. Between two downloads (a package
+// being placed, the next one about to start, the finishing steps) there is nothing to cancel either:
+// the manager would report a failure and then carry on with its queue and report again.
 void Setup::CancelRunningDownload()
 {
-    if (m_page == 2 && m_busy)
+    if (m_page == 2 && m_busy && !m_manager->m_downloader.m_idle)
         m_manager->m_downloader.downloadCanceled();
 }
 

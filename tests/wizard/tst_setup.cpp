@@ -129,6 +129,8 @@ private slots:
     void installDir();
     void leaveDuringDownload_data();
     void leaveDuringDownload();
+    void leaveBetweenDownloads_data();
+    void leaveBetweenDownloads();
     void previousDuringRemovalCancelsNothing();
     void closeWhenIdle_data();
     void closeWhenIdle();
@@ -656,6 +658,48 @@ void tst_Setup::leaveDuringDownload()
         QCOMPARE(VisiblePage(setup), setup.m_componentsPage);
         QCOMPARE(setup.m_page, 0);
     }
+}
+
+void tst_Setup::leaveBetweenDownloads_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Previous") << false;
+    QTest::newRow("Close") << true;
+}
+
+void tst_Setup::leaveBetweenDownloads()
+{
+    // The user's click arrives while the manager announces a package, before its download starts:
+    // the run goes on to its own end and reports once.
+    QFETCH(bool, close);
+    QTemporaryDir temp;
+    QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    auto *manager = new TestManager;
+    manager->m_tempDir = temp.filePath(QStringLiteral("HxSetupTemp"));
+    manager->m_downloadUrl = QStringLiteral("http://127.0.0.1:%1/Common.zip").arg(closed.serverPort());
+    closed.close();
+    Setup setup(manager, nullptr);
+    setup.show();
+    QSignalSpy canceled(&manager->m_downloader, SIGNAL(canceled()));
+    QSignalSpy done(manager, SIGNAL(done()));
+    bool clicked = false;
+    connect(manager, &CSetupManager::message, &setup, [&] {
+        if (!clicked && manager->m_downloader.m_idle) {
+            clicked = true;
+            (close ? setup.m_closeButton : setup.m_previousButton)->click();
+        }
+    });
+
+    setup.m_nextButton->click();
+    setup.m_nextButton->click();
+    QVERIFY(clicked);
+    QTRY_COMPARE(manager->m_missingFiles.size(), 1);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(canceled.count(), 0);
+    QVERIFY(!setup.m_busy);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void tst_Setup::previousDuringRemovalCancelsNothing()
