@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -121,6 +122,8 @@ private slots:
     void customChoicesCarryOver();
     void removalChoosesEverything();
     void languageSwitch();
+    void brandLook_data();
+    void brandLook();
     void flagPerLanguage_data();
     void flagPerLanguage();
     void browse_data();
@@ -503,6 +506,36 @@ void tst_Setup::languageSwitch()
     setup.OnLanguageChanged(german);
     setup.OnLanguageChanged(-1);
     QCOMPARE(setup.m_nextButton->text(), QStringLiteral("unchanged"));
+}
+
+void tst_Setup::brandLook_data()
+{
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("maker's notice shown") << true;
+    QTest::newRow("maker's notice switched off") << false;
+}
+
+void tst_Setup::brandLook()
+{
+    QFETCH(bool, notice);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    QImage logo(48, 16, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    g_logoPath = dir.filePath(QStringLiteral("brand.png"));
+    QVERIFY(logo.save(g_logoPath));
+    g_barColor = QColor(1, 2, 3);
+    g_showMakerNotice = notice;
+    Setup setup(new TestManager, nullptr);
+
+    QVERIFY2(setup.m_progressView->m_bar->styleSheet().contains(QLatin1String("background-color: #010203;")),
+             qPrintable(setup.m_progressView->m_bar->styleSheet()));
+    QCOMPARE(setup.m_logoLabel->pixmap(Qt::ReturnByValue).size(), logo.size());
+    // The notice is the one label of the button row; the pages hold the others.
+    const QList<QLabel *> rowLabels = setup.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(rowLabels.size(), notice ? 1 : 0);
+    if (notice)
+        QVERIFY(!rowLabels.first()->text().isEmpty());
 }
 
 void tst_Setup::flagPerLanguage_data()
