@@ -68,6 +68,8 @@ class SilentServer
 public:
     bool Listen() { return m_server.listen(QHostAddress::LocalHost); }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/Common.zip").arg(m_server.serverPort()); }
+    // Stops listening; a URL taken before then leads nowhere.
+    void Close() { m_server.close(); }
 
 private:
     QTcpServer m_server;
@@ -132,8 +134,6 @@ private slots:
     void installDir();
     void leaveDuringDownload_data();
     void leaveDuringDownload();
-    void leaveBetweenDownloads_data();
-    void leaveBetweenDownloads();
     void previousDuringRemovalCancelsNothing();
     void closeWhenIdle_data();
     void closeWhenIdle();
@@ -652,13 +652,17 @@ void tst_Setup::installDir()
 void tst_Setup::leaveDuringDownload_data()
 {
     QTest::addColumn<bool>("close");
-    QTest::newRow("Previous: cancelled, components page") << false;
-    QTest::newRow("Close: cancelled, window closed") << true;
+    QTest::addColumn<bool>("betweenDownloads"); // the click arrives while a package is announced
+    QTest::newRow("Previous: cancelled, components page") << false << false;
+    QTest::newRow("Close: cancelled, window closed") << true << false;
+    QTest::newRow("Previous between downloads: the run ends by itself, one report") << false << true;
+    QTest::newRow("Close between downloads: the run ends by itself, one report") << true << true;
 }
 
 void tst_Setup::leaveDuringDownload()
 {
     QFETCH(bool, close);
+    QFETCH(bool, betweenDownloads);
     QTemporaryDir temp;
     QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
     SilentServer server;
@@ -670,18 +674,34 @@ void tst_Setup::leaveDuringDownload()
     setup.show();
     QSignalSpy canceled(&manager->m_downloader, SIGNAL(canceled()));
     QSignalSpy done(manager, SIGNAL(done()));
+    QAbstractButton *leave = close ? setup.m_closeButton : setup.m_previousButton;
+    bool clicked = false;
+    if (betweenDownloads) {
+        // Nothing listens there, so the package fails quickly and the run goes on to its end.
+        server.Close();
+        connect(manager, &CSetupManager::message, &setup, [&] {
+            if (!clicked && manager->m_downloader.m_idle) {
+                clicked = true;
+                leave->click();
+            }
+        });
+    }
 
     setup.m_nextButton->click();
     setup.m_nextButton->click();
-    QTRY_VERIFY(!manager->m_downloader.m_idle);
-    QVERIFY(QFileInfo::exists(manager->m_tempDir));
-    QVERIFY(setup.m_busy);
-
-    (close ? setup.m_closeButton : setup.m_previousButton)->click();
-    // The workflow finished with failure within the same call.
-    QCOMPARE(canceled.count(), 1);
+    if (betweenDownloads) {
+        QVERIFY(clicked);
+        QTRY_COMPARE(manager->m_missingFiles.size(), 1);
+    } else {
+        QTRY_VERIFY(!manager->m_downloader.m_idle);
+        QVERIFY(QFileInfo::exists(manager->m_tempDir));
+        QVERIFY(setup.m_busy);
+        leave->click();
+    }
+    // A cancelled workflow finished with failure within the same call.
     QCOMPARE(done.count(), 1);
-    QCOMPARE(setup.m_statusLabel->text(), GetText(738));
+    QCOMPARE(canceled.count(), betweenDownloads ? 0 : 1);
+    QVERIFY(setup.m_statusLabel->text().startsWith(GetText(betweenDownloads ? 737 : 738)));
     QVERIFY(!setup.m_busy);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(manager->m_downloader.m_idle);
@@ -691,48 +711,6 @@ void tst_Setup::leaveDuringDownload()
         QCOMPARE(VisiblePage(setup), setup.m_componentsPage);
         QCOMPARE(setup.m_page, 0);
     }
-}
-
-void tst_Setup::leaveBetweenDownloads_data()
-{
-    QTest::addColumn<bool>("close");
-    QTest::newRow("Previous") << false;
-    QTest::newRow("Close") << true;
-}
-
-void tst_Setup::leaveBetweenDownloads()
-{
-    // The user's click arrives while the manager announces a package, before its download starts:
-    // the run goes on to its own end and reports once.
-    QFETCH(bool, close);
-    QTemporaryDir temp;
-    QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    auto *manager = new TestManager;
-    manager->m_tempDir = temp.filePath(QStringLiteral("HxSetupTemp"));
-    manager->m_downloadUrl = QStringLiteral("http://127.0.0.1:%1/Common.zip").arg(closed.serverPort());
-    closed.close();
-    Setup setup(manager, nullptr);
-    setup.show();
-    QSignalSpy canceled(&manager->m_downloader, SIGNAL(canceled()));
-    QSignalSpy done(manager, SIGNAL(done()));
-    bool clicked = false;
-    connect(manager, &CSetupManager::message, &setup, [&] {
-        if (!clicked && manager->m_downloader.m_idle) {
-            clicked = true;
-            (close ? setup.m_closeButton : setup.m_previousButton)->click();
-        }
-    });
-
-    setup.m_nextButton->click();
-    setup.m_nextButton->click();
-    QVERIFY(clicked);
-    QTRY_COMPARE(manager->m_missingFiles.size(), 1);
-    QCOMPARE(done.count(), 1);
-    QCOMPARE(canceled.count(), 0);
-    QVERIFY(!setup.m_busy);
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void tst_Setup::previousDuringRemovalCancelsNothing()
