@@ -65,9 +65,10 @@ if [ ! -f "$root/Setup_install/Versions.ini" ]; then
     exit 1
 fi
 
-# What must look the same on the host afterwards.
+# What must look the same on the host afterwards. The host's own temporary folder is not watched:
+# the installer inside works in a private one, and other tests running beside this one use the host's.
 watched="/etc/passwd /etc/shadow /etc/group /usr/local/bin/Halvexa /usr/local/Halvexa.log /usr/local/lib/Qt
-/usr/bin/Cuebox.sh /usr/share/applications/cuebox.desktop /etc/udev/rules.d/60-Halvexa.rules /tmp/HxSetupTemp"
+/usr/bin/Cuebox.sh /usr/share/applications/cuebox.desktop /etc/udev/rules.d/60-Halvexa.rules"
 snapshot() {
     for path in $watched; do
         if [ -f "$path" ]; then
