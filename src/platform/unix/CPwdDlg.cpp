@@ -19,6 +19,10 @@ CPwdDlg::CPwdDlg(QWidget *parent)
     palette.setBrush(QPalette::ButtonText, Qt::white);
     palette.setBrush(QPalette::WindowText, Qt::white);
     QApplication::setPalette(palette);
+    // Under an application style sheet, widgets keep the palette they were polished with; polishing
+    // them again makes the open wizard follow the new palette instead of mixing dark text onto it.
+    if (!qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(qApp->styleSheet());
 
     resize(400, 120);
 

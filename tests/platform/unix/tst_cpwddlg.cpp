@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void layoutAndLook();
     void palette();
+    void paletteReachesOpenWindows();
     void okCloses();
 };
 
@@ -82,6 +83,31 @@ void tst_CPwdDlg::palette()
         QCOMPARE(palette.color(group, QPalette::ButtonText), QColor(Qt::white));
         QCOMPARE(palette.color(group, QPalette::WindowText), QColor(Qt::white));
     }
+}
+
+// A brand with dark text on a light window, styled as at start-up: the open window's labels must
+// take the dialog's white text with its dark window, never dark text on dark.
+void tst_CPwdDlg::paletteReachesOpenWindows()
+{
+    const QPalette before = QApplication::palette();
+    QPalette brand(QColor(240, 236, 228));
+    brand.setBrush(QPalette::All, QPalette::WindowText, QColor(40, 20, 70));
+    QApplication::setPalette(brand);
+    qApp->setStyleSheet(QStringLiteral("QPushButton { background: #7a3fb0 }"));
+    {
+        QWidget window;
+        auto *label = new QLabel(QStringLiteral("Downloading"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(40, 20, 70));
+        {
+            CPwdDlg dialog(&window);
+        }
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(label->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(before);
 }
 
 void tst_CPwdDlg::okCloses()
