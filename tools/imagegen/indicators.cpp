@@ -1,6 +1,6 @@
-// Check box and radio indicators for the dark theme (window RGB 75,75,75,
-// white text): a light outline keeps the control visible, a darker fill makes
-// the white mark stand out.
+// Check box and radio indicators that read the same on every brand's colours,
+// dark or light: an empty light box or disc with a grey outline is unchecked,
+// a dark mark inside it is checked.
 #include "canvas.h"
 #include "images.h"
 
@@ -9,9 +9,9 @@
 namespace imagegen {
 namespace {
 
-const QColor kFrame(205, 205, 205);
-const QColor kFill(40, 40, 40);
-const QColor kMark(255, 255, 255);
+const QColor kFrame(128, 128, 128);
+const QColor kFill(246, 246, 246);
+const QColor kMark(32, 32, 32);
 
 // Half-pixel offsets put the 1 px outline exactly on pixel rows 2 and 17,
 // so both indicators occupy the same centred 16 x 16 area without blurring.

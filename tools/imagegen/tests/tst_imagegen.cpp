@@ -87,7 +87,7 @@ void TestImageGen::indicators()
     // The checked state must be visibly marked in the middle.
     const QRgb off = unchecked.pixel(10, 10);
     const QRgb on = checked.pixel(10, 10);
-    QVERIFY2(qGray(on) - qGray(off) > 100, qPrintable(describe(off) + " vs " + describe(on)));
+    QVERIFY2(qAbs(qGray(on) - qGray(off)) > 100, qPrintable(describe(off) + " vs " + describe(on)));
 }
 
 void TestImageGen::noInternetSize()
