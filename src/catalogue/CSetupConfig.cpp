@@ -82,8 +82,7 @@ CSetupConfig::CSetupConfig()
 void CSetupConfig::LoadCatalogue()
 {
     m_manager->CreateTempDir();
-    if (m_manager->Overrides(CSetupManager::OpLoadInstallDir))
-        m_manager->LoadInstallDir();
+    m_manager->LoadInstallDir();
     if (!m_manager->m_previousDir.isEmpty()) {
         m_manager->m_installDir = m_manager->m_previousDir;
         ReadVersionFile(m_manager->m_previousDir + tr("/Versions.ini"), &ProductInfo::installedVersion);

@@ -40,10 +40,8 @@ CSetupManager::~CSetupManager() = default;
 void CSetupManager::Install()
 {
     m_packageIndex = 0;
-    if (Overrides(OpCleanup))
-        Cleanup();
-    if (Overrides(OpSaveInstallDir))
-        SaveInstallDir();
+    Cleanup();
+    SaveInstallDir();
     CreateTempDir();
     m_downloader.m_folder = m_tempDir.endsWith(QLatin1Char('/')) ? m_tempDir : m_tempDir + QLatin1Char('/');
 
@@ -69,8 +67,7 @@ void CSetupManager::Uninstall()
     g_installDrivers = true;
     if (!m_previousDir.isEmpty())
         m_installDir = m_previousDir;
-    if (Overrides(OpCleanup))
-        Cleanup();
+    Cleanup();
 }
 
 void CSetupManager::StartDownloads()
@@ -98,7 +95,7 @@ void CSetupManager::OnDownloadFinished()
     if (m_downloader.m_success && QFileInfo::exists(local)) {
         const QString destination = m_installDir + QLatin1Char('/') + QFileInfo(local).fileName();
         CopyPackage(local, destination);
-        if (destination.endsWith(QLatin1String(".zip")) && Overrides(OpExtract))
+        if (destination.endsWith(QLatin1String(".zip")))
             Extract(destination);
     } else if (!m_retried) {
         // The downloader may have replaced its URL by the local path it failed to fill; asking
@@ -128,10 +125,10 @@ void CSetupManager::OnNothingToDownload()
     Finish(true);
 }
 
-void CSetupManager::CopyPackage(const QString &local, const QString &destination)
+bool CSetupManager::CopyPackage(const QString &local, const QString &destination)
 {
     // Cleanup has removed the files of an earlier installation; a file still in the way is kept.
-    QFile::copy(local, destination);
+    return QFile::copy(local, destination);
 }
 
 void CSetupManager::Finish(bool success)
@@ -139,8 +136,7 @@ void CSetupManager::Finish(bool success)
     if (g_installApps) {
         const QString record = m_tempDir + QStringLiteral("/Versions.ini");
         WriteVersionRecord(record);
-        if (Overrides(OpMovePath))
-            MovePath(record, m_installDir + QStringLiteral("/Versions.ini"));
+        MovePath(record, m_installDir + QStringLiteral("/Versions.ini"));
     }
     RemoveTempDir();
 
@@ -215,8 +211,12 @@ void CSetupManager::RemoveTempDir()
         temp.removeRecursively();
 }
 
-// The platform managers implement these; the workflow calls them only where a manager does.
-void CSetupManager::Extract(const QString &) {}
+// The platform managers implement these. Without one there is nothing to do, so the workflow can
+// call each of them unconditionally and no manager can lose an operation by forgetting to declare it.
+bool CSetupManager::Extract(const QString &)
+{
+    return true;
+}
 void CSetupManager::MakeDir(const QString &) {}
 void CSetupManager::RemoveDir(const QString &) {}
 void CSetupManager::MovePath(const QString &, const QString &) {}

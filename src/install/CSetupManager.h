@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <type_traits>
-
 class QWidget;
 
 // The platform-independent installation workflow; platform managers derive from it and implement
@@ -20,19 +18,6 @@ public:
     CSetupManager();
     ~CSetupManager() override;
 
-    // The operations the workflow calls only when a platform manager implements them.
-    enum Operation : unsigned {
-        OpExtract = 1u << 0,
-        OpMakeDir = 1u << 1,
-        OpRemoveDir = 1u << 2,
-        OpMovePath = 1u << 3,
-        OpLoadInstallDir = 1u << 4,
-        OpSaveInstallDir = 1u << 5,
-        OpCleanup = 1u << 6,
-        OpPostInstall = 1u << 7,
-        OpInstallDrivers = 1u << 8,
-    };
-    bool Overrides(Operation op) const { return (m_overrides & op) != 0; }
 
     int m_packageIndex = -1;
     bool m_retried = false;
@@ -56,7 +41,8 @@ public slots:
 
 public:
     virtual void Finish(bool success);
-    virtual void Extract(const QString &zipFile);
+    // False when the package could not be unpacked whole.
+    virtual bool Extract(const QString &zipFile);
     virtual void MakeDir(const QString &path);
     virtual void RemoveDir(const QString &path);
     virtual void MovePath(const QString &from, const QString &to);
@@ -79,43 +65,10 @@ public:
     QString InstallDirName() const;
 
 protected:
-    // Places a downloaded package into the installation folder; an existing file is kept and a
-    // failure passes unreported. Platform managers that need rights to write there replace it.
-    virtual void CopyPackage(const QString &local, const QString &destination);
-
-    // Every platform manager's constructor calls this with its own type, so that the workflow
-    // knows which operations it implements without a hand-kept list.
-    template <typename Manager>
-    void RegisterOverrides();
+    // Places a downloaded package into the installation folder; false when it is not there whole.
+    // Platform managers that need rights to write there replace it.
+    virtual bool CopyPackage(const QString &local, const QString &destination);
 
 private slots:
     void OnNothingToDownload();
-
-private:
-    unsigned m_overrides = 0;
 };
-
-namespace SetupManagerDetail {
-// &Manager::X has the type of a member of the class that declares X last: CSetupManager exactly
-// when no platform class implements it.
-template <typename Class, typename Result, typename... Args>
-constexpr bool ImplementedBelowBase(Result (Class::*)(Args...))
-{
-    return !std::is_same_v<Class, CSetupManager>;
-}
-} // namespace SetupManagerDetail
-
-template <typename Manager>
-void CSetupManager::RegisterOverrides()
-{
-    using SetupManagerDetail::ImplementedBelowBase;
-    m_overrides = (ImplementedBelowBase(&Manager::Extract) ? OpExtract : 0u)
-        | (ImplementedBelowBase(&Manager::MakeDir) ? OpMakeDir : 0u)
-        | (ImplementedBelowBase(&Manager::RemoveDir) ? OpRemoveDir : 0u)
-        | (ImplementedBelowBase(&Manager::MovePath) ? OpMovePath : 0u)
-        | (ImplementedBelowBase(&Manager::LoadInstallDir) ? OpLoadInstallDir : 0u)
-        | (ImplementedBelowBase(&Manager::SaveInstallDir) ? OpSaveInstallDir : 0u)
-        | (ImplementedBelowBase(&Manager::Cleanup) ? OpCleanup : 0u)
-        | (ImplementedBelowBase(&Manager::PostInstall) ? OpPostInstall : 0u)
-        | (ImplementedBelowBase(&Manager::InstallDrivers) ? OpInstallDrivers : 0u);
-}

@@ -15,9 +15,11 @@ namespace {
 class CRecordingSetupManager : public CSetupManager
 {
 public:
-    CRecordingSetupManager() { RegisterOverrides<CRecordingSetupManager>(); }
-
-    void Extract(const QString &zipFile) override { m_calls << QStringLiteral("Extract ") + zipFile; }
+    bool Extract(const QString &zipFile) override
+    {
+        m_calls << QStringLiteral("Extract ") + zipFile;
+        return true;
+    }
     void MovePath(const QString &from, const QString &to) override
     {
         m_calls << QStringLiteral("MovePath ") + QFileInfo(to).fileName();
@@ -37,12 +39,10 @@ public:
     QStringList m_platformPackages;
 };
 
-// A manager that implements a single operation.
-class CExtractOnlyManager : public CSetupManager
+// A manager derived from another platform manager, declaring nothing about the operations it
+// inherits: the workflow must still reach every one of them.
+class CDerivedRecordingManager : public CRecordingSetupManager
 {
-public:
-    CExtractOnlyManager() { RegisterOverrides<CExtractOnlyManager>(); }
-    void Extract(const QString &) override {}
 };
 
 // Runs as brand slot 1 and puts every value of the setup state back afterwards.
@@ -123,7 +123,7 @@ class tst_SetupManager : public QObject
 private slots:
     void initTestCase();
     void derivesBrandStrings();
-    void overridesAreDetected();
+    void derivedManagerReachesEveryOperation();
     void packageList_data();
     void packageList();
     void installsEveryPackage();
@@ -157,17 +157,17 @@ void tst_SetupManager::derivesBrandStrings()
     QVERIFY(manager.m_tempDir.endsWith(QStringLiteral("/HxSetupTemp")));
 }
 
-void tst_SetupManager::overridesAreDetected()
+void tst_SetupManager::derivedManagerReachesEveryOperation()
 {
     SetupStateRestorer restorer;
-    const CExtractOnlyManager extractOnly;
-    QVERIFY(extractOnly.Overrides(CSetupManager::OpExtract));
-    QVERIFY(!extractOnly.Overrides(CSetupManager::OpMovePath));
-    QVERIFY(!extractOnly.Overrides(CSetupManager::OpCleanup));
-    const CRecordingSetupManager recording;
-    QVERIFY(recording.Overrides(CSetupManager::OpMovePath));
-    QVERIFY(recording.Overrides(CSetupManager::OpSaveInstallDir));
-    QVERIFY(!recording.Overrides(CSetupManager::OpInstallDrivers));
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    CDerivedRecordingManager manager;
+    manager.m_tempDir = dir.filePath(QStringLiteral("HxSetupTemp"));
+    manager.CSetupManager::Install();
+    manager.Uninstall();
+    QCOMPARE(manager.m_calls, QStringList({ QStringLiteral("Cleanup"), QStringLiteral("SaveInstallDir"),
+                                            QStringLiteral("Cleanup") }));
 }
 
 void tst_SetupManager::packageList_data()

@@ -6,7 +6,6 @@
 
 CLinuxSetupManager::CLinuxSetupManager()
 {
-    RegisterOverrides<CLinuxSetupManager>();
     m_installDir = QStringLiteral("/usr/local/bin/") + g_brandTitle;
 }
 

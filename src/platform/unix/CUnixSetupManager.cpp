@@ -39,7 +39,6 @@ bool IsPrivateDir(const QString &path)
 CUnixSetupManager::CUnixSetupManager()
     : m_installLog(QStringLiteral("/usr/local/%1.log").arg(g_brandTitle))
 {
-    RegisterOverrides<CUnixSetupManager>();
 }
 
 CUnixSetupManager::~CUnixSetupManager() = default;
@@ -79,13 +78,14 @@ bool CUnixSetupManager::CheckPassword()
     return false;
 }
 
-void CUnixSetupManager::Extract(const QString &zipFile)
+bool CUnixSetupManager::Extract(const QString &zipFile)
 {
     emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(zipFile).baseName());
     const bool intoTemp = zipFile.endsWith(QLatin1String("Qt.zip")) || zipFile.endsWith(QLatin1String("Drivers.zip"));
     RunSudo(ShellCommand(tr("sudo unzip \"%1\" -d \"%2\""), zipFile, intoTemp ? m_tempDir : m_installDir));
     // The package was put in place by root, so only root may take it away again.
     RunSudo(ShellCommand(tr("sudo rm \"%1\""), zipFile));
+    return true;
 }
 
 void CUnixSetupManager::MakeDir(const QString &path)
@@ -108,10 +108,11 @@ void CUnixSetupManager::SudoCopy(const QString &from, const QString &to)
     RunSudo(ShellCommand(tr("sudo cp \"%1\" \"%2\""), from, to));
 }
 
-void CUnixSetupManager::CopyPackage(const QString &local, const QString &destination)
+bool CUnixSetupManager::CopyPackage(const QString &local, const QString &destination)
 {
     // The installation folder belongs to root.
     SudoCopy(local, destination);
+    return true;
 }
 
 void CUnixSetupManager::RunScript(const QString &path)

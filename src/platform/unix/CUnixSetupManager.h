@@ -20,7 +20,7 @@ public:
     // The install log: "/usr/local/" followed by the brand title and ".log".
     QString m_installLog;
 
-    void Extract(const QString &zipFile) override;
+    bool Extract(const QString &zipFile) override;
     void MakeDir(const QString &path) override;
     void RemoveDir(const QString &path) override;
     void MovePath(const QString &from, const QString &to) override;
@@ -35,7 +35,7 @@ public:
     void SudoCopy(const QString &from, const QString &to);
 
 protected:
-    void CopyPackage(const QString &local, const QString &destination) override;
+    bool CopyPackage(const QString &local, const QString &destination) override;
     // Writes a generated file whole, readable for everybody, or not at all.
     static bool WriteTextFile(const QString &path, const QString &text);
 

@@ -87,8 +87,6 @@ void tst_CLinuxSetupManager::defaultFolder()
     QVERIFY(ApplyBrand(BrandSlot(QStringLiteral("halvexa"))));
     CLinuxSetupManager manager;
     QCOMPARE(manager.m_installDir, QStringLiteral("/usr/local/bin/Halvexa"));
-    QVERIFY(manager.Overrides(CSetupManager::OpExtract));
-    QVERIFY(manager.Overrides(CSetupManager::OpInstallDrivers));
     // The Linux build creates this manager.
     QVERIFY(qobject_cast<CLinuxSetupManager *>(CreatePlatformManager().get()));
 }
