@@ -18,24 +18,18 @@ QString CLinuxSetupManager::TempPath(const QString &name) const
 
 void CLinuxSetupManager::Install()
 {
-    if (!CheckPassword()) {
-        FinishWithMessage(GetText(736));
-        return;
-    }
-    CSetupManager::Install();
-    MakeDir(m_installDir);
-    m_packages << LinuxPackageUrls();
-    StartDownloads();
+    InstallWithPassword(LinuxPackageUrls());
 }
 
 void CLinuxSetupManager::Uninstall()
 {
-    if (!CheckPassword()) {
-        FinishWithMessage(GetText(736));
-        return;
-    }
-    CSetupManager::Uninstall();
-    FinishWithMessage(GetText(737));
+    UninstallWithPassword();
+}
+
+bool CLinuxSetupManager::UnpacksIntoTemp(const QString &fileName) const
+{
+    // The Qt libraries and the drivers are put in place by the post-install and driver scripts.
+    return fileName.endsWith(QLatin1String("Qt.zip")) || fileName.endsWith(QLatin1String("Drivers.zip"));
 }
 
 void CLinuxSetupManager::Finish(bool success)

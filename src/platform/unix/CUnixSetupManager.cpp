@@ -81,11 +81,39 @@ bool CUnixSetupManager::CheckPassword()
 bool CUnixSetupManager::Extract(const QString &zipFile)
 {
     emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(zipFile).baseName());
-    const bool intoTemp = zipFile.endsWith(QLatin1String("Qt.zip")) || zipFile.endsWith(QLatin1String("Drivers.zip"));
+    const bool intoTemp = UnpacksIntoTemp(QFileInfo(zipFile).fileName());
     RunSudo(ShellCommand(tr("sudo unzip \"%1\" -d \"%2\""), zipFile, intoTemp ? m_tempDir : m_installDir));
     // The package was put in place by root, so only root may take it away again.
     RunSudo(ShellCommand(tr("sudo rm \"%1\""), zipFile));
     return true;
+}
+
+// Without a platform's own answer every package is unpacked where it is installed.
+bool CUnixSetupManager::UnpacksIntoTemp(const QString &) const
+{
+    return false;
+}
+
+void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
+{
+    if (!CheckPassword()) {
+        FinishWithMessage(GetText(736));
+        return;
+    }
+    CSetupManager::Install();
+    MakeDir(m_installDir);
+    m_packages << platformPackages;
+    StartDownloads();
+}
+
+void CUnixSetupManager::UninstallWithPassword()
+{
+    if (!CheckPassword()) {
+        FinishWithMessage(GetText(736));
+        return;
+    }
+    CSetupManager::Uninstall();
+    FinishWithMessage(GetText(737));
 }
 
 void CUnixSetupManager::MakeDir(const QString &path)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // What Linux and macOS share: the workflow's file operations as shell commands run with
 // administrator rights through sudo, and the record of the installation folder under /usr/local.
@@ -29,12 +30,19 @@ public:
     void CreateTempDir() override;
     void RemoveTempDir() override;
 
+    // True for a package that is unpacked into the temporary folder, for a later step to put in place.
+    virtual bool UnpacksIntoTemp(const QString &fileName) const;
+
     QByteArray RunSudo(const QString &command);
     bool CheckPassword();
     void RunScript(const QString &path);
     void SudoCopy(const QString &from, const QString &to);
 
 protected:
+    // The platform's Install() and Uninstall(): the password first; an installation then adds the
+    // platform's packages to the common ones in a folder made for them.
+    void InstallWithPassword(const QStringList &platformPackages);
+    void UninstallWithPassword();
     bool CopyPackage(const QString &local, const QString &destination) override;
     // Writes a generated file whole, readable for everybody, or not at all.
     static bool WriteTextFile(const QString &path, const QString &text);

@@ -1,4 +1,6 @@
 #include "BrandTable.h"
+#include "CLinuxSetupManager.h"
+#include "CMacSetupManager.h"
 #include "CPwdDlg.h"
 #include "CUnixSetupManager.h"
 #include "DialogAnswerer.h"
@@ -104,25 +106,34 @@ void tst_CUnixSetupManager::commands()
 
 void tst_CUnixSetupManager::extractDestination_data()
 {
+    QTest::addColumn<bool>("mac");
     QTest::addColumn<QString>("package");
     QTest::addColumn<bool>("intoTemp");
     QTest::addColumn<QString>("announced");
 
-    QTest::newRow("Qt libraries go to the temporary folder") << "Qt.zip" << true << "Uncompress Qt";
-    QTest::newRow("driver libraries go to the temporary folder") << "Drivers.zip" << true << "Uncompress Drivers";
-    QTest::newRow("lower-case qt.zip goes to the installation folder") << "qt.zip" << false << "Uncompress qt";
-    QTest::newRow("a name ending in Qt.zip counts") << "MyQt.zip" << true << "Uncompress MyQt";
-    QTest::newRow("applications go to the installation folder") << "Vizo_Data.zip" << false << "Uncompress Vizo_Data";
+    QTest::newRow("Linux: Qt libraries go to the temporary folder") << false << "Qt.zip" << true << "Uncompress Qt";
+    QTest::newRow("Linux: driver libraries go to the temporary folder") << false << "Drivers.zip" << true << "Uncompress Drivers";
+    QTest::newRow("Linux: lower-case qt.zip goes to the installation folder") << false << "qt.zip" << false << "Uncompress qt";
+    QTest::newRow("Linux: a name ending in Qt.zip counts") << false << "MyQt.zip" << true << "Uncompress MyQt";
+    QTest::newRow("Linux: applications go to the installation folder") << false << "Vizo_Data.zip" << false << "Uncompress Vizo_Data";
+    QTest::newRow("macOS: bundles go to the temporary folder") << true << "Vizo.zip" << true << "Uncompress Vizo";
+    QTest::newRow("macOS: data goes to the installation folder") << true << "Tools.zip" << false << "Uncompress Tools";
 }
 
 void tst_CUnixSetupManager::extractDestination()
 {
+    QFETCH(bool, mac);
     QFETCH(QString, package);
     QFETCH(bool, intoTemp);
     QFETCH(QString, announced);
     FakeSudo sudo;
     QVERIFY(sudo.IsValid());
-    CUnixSetupManager manager;
+    std::unique_ptr<CUnixSetupManager> platform;
+    if (mac)
+        platform = std::make_unique<CMacSetupManager>();
+    else
+        platform = std::make_unique<CLinuxSetupManager>();
+    CUnixSetupManager &manager = *platform;
     manager.m_tempDir = QStringLiteral("/t/") + g_nastyName;
     manager.m_installDir = QStringLiteral("/i/") + g_nastyName;
     QSignalSpy messages(&manager, SIGNAL(message(QString)));

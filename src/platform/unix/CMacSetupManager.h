@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CUnixSetupManager.h"
+
+struct MacApp;
+
+// The installation manager of the macOS build: the "Mac/" packages, application bundles completed
+// with their property list, brand file and icon, shared libraries under /usr/local, Finder aliases
+// on the desktop and the scripts that make these system changes as root.
+class CMacSetupManager : public CUnixSetupManager
+{
+    Q_OBJECT
+
+public:
+    CMacSetupManager();
+    ~CMacSetupManager() override;
+
+    void Finish(bool success) override;
+    void Cleanup() override;
+    void PostInstall() override;
+    void InstallDrivers() override;
+    void Install() override;
+    void Uninstall() override;
+    bool UnpacksIntoTemp(const QString &fileName) const override;
+
+    void WriteCleanupScript();
+    void WritePostInstallScript();
+    void WriteDriverScript();
+    void WriteInfoPlist(const MacApp &app);
+    void PlaceBundleFiles(const QString &bundle, bool plist, bool brandFile, bool icon, const QString &iconFile);
+
+private:
+    QString TempPath(const QString &name) const;
+};

@@ -1,0 +1,375 @@
+#include "MacScripts.h"
+
+#include "ShellQuote.h"
+
+const MacApp g_macApps[MacAppCount] = {
+    { Cuebox, "Cuebox", "Cuebox.zip", "OEM/%1/Cuebox.icns", "Cuebox.app", "Cuebox", "Cuebox.icns", { "hx1", "hx2" } },
+    { Stagel, "Stagel", "Stagel.zip", "OEM/%1/Stagel.icns", "Stagel.app", "Stagel", "Stagel.icns", { "hx3", nullptr } },
+    { Stagel2, "Stagel2", "Stagel2.zip", "OEM/%1/Stagel2.icns", "Stagel2.app", "Stagel2", "Stagel2.icns", { "hx5", nullptr } },
+    { Gridmo, "Gridmo", "GRIDMO.zip", "OEM/%1/Gridmo.icns", "GRIDMO.app", "GRIDMO", "Gridmo.icns", { "hx4", nullptr } },
+    { SkyVo, "SkyVo", "SkyVo.zip", "OEM/%1/SkyVo.icns", "SkyVo.app", "SkyVo", "SkyVo.icns", { nullptr, nullptr } },
+};
+
+namespace {
+
+// How the links of a shared library file are made: with the first version number and the bare
+// name, with the bare name only, or under its own name only.
+enum LinkForm { VersionAndBareLinks, BareLink, OwnNameOnly };
+
+struct MacLibrary
+{
+    const char *name;
+    const char *version;
+    LinkForm form;
+    const char *files[9];
+};
+
+// In the order in which the post-install and the clean-up script handle them.
+const MacLibrary g_macLibraries[] = {
+    { "faac", "1.28", VersionAndBareLinks, { "libfaac.0.0.0.dylib" } },
+    { "ffmpeg", "2.1.3", VersionAndBareLinks,
+      { "libavcodec.55.39.101.dylib", "libavdevice.55.5.100.dylib", "libavfilter.3.90.100.dylib",
+        "libavformat.55.19.104.dylib", "libavresample.1.1.0.dylib", "libavutil.52.48.101.dylib",
+        "libpostproc.52.3.100.dylib", "libswresample.0.17.104.dylib", "libswscale.2.5.101.dylib" } },
+    { "lame", "3.99.5", BareLink, { "libmp3lame.0.dylib" } },
+    { "openssl", "1.0.1f", BareLink, { "libcrypto.1.0.0.dylib", "libssl.1.0.0.dylib" } },
+    { "x264", "r2197.4", BareLink, { "libx264.125.dylib" } },
+    { "xvid", "1.3.2", OwnNameOnly, { "libxvidcore.4.dylib" } },
+};
+
+const char *const g_tempPackages[] = { "ffmpeg.zip", "fmod.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Qt.zip",
+                                       "Drivers.zip" };
+
+bool Chosen(ProductId id)
+{
+    return !g_products[id].selectedName.isEmpty();
+}
+
+// A value as one double-quoted shell word.
+QString Quoted(const QString &value)
+{
+    return QLatin1Char('"') + ShellEscape(value) + QLatin1Char('"');
+}
+
+QString LibraryFolder(const MacLibrary &library)
+{
+    return QStringLiteral("/usr/local/Cellar/%1/%2/lib").arg(QLatin1String(library.name), QLatin1String(library.version));
+}
+
+// The file name up to its first dot.
+QString Stem(const QString &file)
+{
+    return file.section(QLatin1Char('.'), 0, 0);
+}
+
+QStringList LinkLines(const MacLibrary &library, const QString &file)
+{
+    const QString folder = LibraryFolder(library);
+    const QString link = QStringLiteral("sudo ln -sf %1/%2 ").arg(folder, file);
+    const QString bare = Stem(file) + QStringLiteral(".dylib");
+    QStringList lines = { link + QStringLiteral("/usr/local/lib/") + file };
+    if (library.form == VersionAndBareLinks) {
+        const QString versioned = Stem(file) + QLatin1Char('.') + file.section(QLatin1Char('.'), 1, 1)
+            + QStringLiteral(".dylib");
+        lines << link + folder + QLatin1Char('/') + versioned << link + QStringLiteral("/usr/local/lib/") + versioned;
+    }
+    if (library.form != OwnNameOnly)
+        lines << link + folder + QLatin1Char('/') + bare << link + QStringLiteral("/usr/local/lib/") + bare;
+    return lines;
+}
+
+// A text as the inside of an AppleScript string. Line breaks are written as escapes too, so that
+// no line of the here-document that carries it can ever end it.
+QString AppleScriptEscape(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            escaped += QLatin1Char('\\') + QString(c);
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// A text as XML character data; characters that XML 1.0 cannot hold at all are left out.
+QString XmlEscape(const QString &text)
+{
+    QString escaped;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('&'))
+            escaped += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            escaped += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            escaped += QStringLiteral("&gt;");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("&#13;");
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            escaped += c + QString(text.at(++i));
+        else if ((u >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n')) && !c.isSurrogate() && u != 0xFFFE
+                 && u != 0xFFFF)
+            escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+QStringList MacPackageUrls()
+{
+    const QString prefix = g_serverUrl + QStringLiteral("Mac/");
+    QStringList urls;
+    if (g_installApps) {
+        for (const char *package : { "ffmpeg.zip", "fmod.zip", "Tools.zip", "Misc.zip" })
+            urls << prefix + QLatin1String(package);
+        for (const MacApp &app : g_macApps) {
+            if (!Chosen(app.id))
+                continue;
+            urls << prefix + QLatin1String(app.package)
+                 << g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+        }
+        if (Chosen(Vizo))
+            urls << prefix + QStringLiteral("Vizo.zip");
+        if (Chosen(Rigkit))
+            urls << prefix + QStringLiteral("Rigkit.zip");
+        urls << prefix + QStringLiteral("Setup.zip");
+    }
+    if (g_installDrivers)
+        urls << prefix + QStringLiteral("Drivers.zip");
+    return urls;
+}
+
+bool MacUnpacksIntoTemp(const QString &fileName)
+{
+    for (const MacApp &app : g_macApps) {
+        if (fileName == QLatin1String(app.package))
+            return true;
+    }
+    for (const char *package : g_tempPackages) {
+        if (fileName == QLatin1String(package))
+            return true;
+    }
+    return false;
+}
+
+QString MacFileName(const QString &displayName)
+{
+    return QString(displayName).replace(QLatin1Char('/'), QLatin1Char(':'));
+}
+
+QString MacBundleIdentifier(const QString &displayName)
+{
+    // Letters with marks keep their base letter; any other character that an identifier cannot
+    // hold becomes a hyphen.
+    QString joined = g_brandFolder + QLatin1Char('.') + displayName;
+    const QString decomposed = joined.remove(QLatin1Char(' ')).normalized(QString::NormalizationForm_KD);
+    QString identifier;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const QChar lower = c.toLower();
+        const bool allowed = (lower >= QLatin1Char('a') && lower <= QLatin1Char('z'))
+            || (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')) || lower == QLatin1Char('.')
+            || lower == QLatin1Char('-');
+        identifier += allowed ? lower : QLatin1Char('-');
+    }
+    return identifier;
+}
+
+QString MacInfoPlist(const MacApp &app)
+{
+    const auto entry = [](const QString &indent, const QString &key, const QString &value) {
+        return QStringList{ indent + QStringLiteral("<key>") + key + QStringLiteral("</key>"),
+                            indent + QStringLiteral("<string>") + value + QStringLiteral("</string>") };
+    };
+    const QString level1(4, QLatin1Char(' '));
+    const QString level3(12, QLatin1Char(' '));
+    const QString icon = QLatin1String(app.iconFile);
+    const QString name = g_products[app.id].selectedName;
+    QStringList lines = {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
+        QStringLiteral("<plist version=\"1.0\">"),
+        QStringLiteral("<dict>"),
+    };
+    lines << entry(level1, QStringLiteral("CFBundleName"), XmlEscape(name))
+          << entry(level1, QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL"))
+          << entry(level1, QStringLiteral("CFBundleExecutable"), QLatin1String(app.executable))
+          << entry(level1, QStringLiteral("CFBundleIdentifier"), MacBundleIdentifier(name))
+          << entry(level1, QStringLiteral("CFBundleIconFile"), icon);
+    if (app.extensions[0]) {
+        lines << level1 + QStringLiteral("<key>CFBundleDocumentTypes</key>") << level1 + QStringLiteral("<array>")
+              << QStringLiteral("        <dict>")
+              << entry(level3, QStringLiteral("CFBundleTypeName"), QStringLiteral("show"))
+              << entry(level3, QStringLiteral("CFBundleTypeIconFile"), icon)
+              << entry(level3, QStringLiteral("CFBundleTypeRole"), QStringLiteral("Editor"))
+              << level3 + QStringLiteral("<key>CFBundleTypeExtensions</key>") << level3 + QStringLiteral("<array>");
+        for (const char *extension : app.extensions) {
+            if (extension)
+                lines << QStringLiteral("                <string>%1</string>").arg(QLatin1String(extension));
+        }
+        lines << level3 + QStringLiteral("</array>") << QStringLiteral("        </dict>") << level1 + QStringLiteral("</array>");
+    }
+    lines << QStringLiteral("</dict>") << QStringLiteral("</plist>");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString MacPostInstallScript(const QString &temp, const QString &inst)
+{
+    const QString t = Quoted(temp);
+    const QString i = Quoted(inst);
+    QStringList lines = {
+        QStringLiteral("#!/bin/sh"), QString(),
+        QStringLiteral("# Dependencies"),
+        QStringLiteral("cd /usr"),
+        QStringLiteral("sudo mkdir local"),
+        QStringLiteral("cd local"),
+        QStringLiteral("sudo mkdir lib"),
+        QStringLiteral("sudo mkdir Cellar"),
+        QString(),
+    };
+    for (const MacLibrary &library : g_macLibraries) {
+        const QString d = QLatin1String(library.name);
+        const QString folder = LibraryFolder(library);
+        const bool engines = d == QLatin1String("openssl");
+        lines << QStringLiteral("# ") + d << QStringLiteral("cd /usr/local/Cellar") << QStringLiteral("sudo mkdir ") + d
+              << QStringLiteral("cd ") + d << QStringLiteral("sudo mkdir ") + QLatin1String(library.version)
+              << QStringLiteral("cd ") + QLatin1String(library.version) << QStringLiteral("sudo mkdir lib");
+        if (engines)
+            lines << QStringLiteral("cd lib") << QStringLiteral("sudo mkdir engines");
+        lines << QString() << QStringLiteral("sudo cp %1/ffmpeg/Cellar/%2/* %3").arg(t, d, folder);
+        if (engines)
+            lines << QStringLiteral("sudo cp %1/ffmpeg/Cellar/openssl/engines/* %2/engines").arg(t, folder);
+        lines << QString();
+        for (const char *file : library.files) {
+            if (file)
+                lines << LinkLines(library, QLatin1String(file)) << QString();
+        }
+    }
+    lines << QStringLiteral("# fmod") << QStringLiteral("sudo rm /usr/local/lib/libfmod.*")
+          << QStringLiteral("sudo cp %1/fmod/libfmod.dylib /usr/local/lib").arg(t) << QString()
+          << QStringLiteral("# Applications") << QString();
+    for (const MacApp &app : g_macApps) {
+        if (!Chosen(app.id))
+            continue;
+        lines << QStringLiteral("# ") + QLatin1String(app.name)
+              << QStringLiteral("sudo mv %1/%2 %3/%4")
+                     .arg(t, QLatin1String(app.bundle), i,
+                          Quoted(MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app")))
+              << QString();
+    }
+    for (const ProductId id : { Vizo, Rigkit }) {
+        if (!Chosen(id))
+            continue;
+        const QString bundle = id == Vizo ? QStringLiteral("Vizo") : QStringLiteral("Rigkit");
+        lines << QStringLiteral("# ") + bundle << QStringLiteral("sudo mv %1/%3.app %2/%3.app").arg(t, i, bundle)
+              << QString();
+    }
+    lines << QStringLiteral("# Setup")
+          << QStringLiteral("sudo mv %1/Setup.app %2/%3").arg(t, i, Quoted(g_setupBaseName + QStringLiteral(".app")))
+          << QString() << QStringLiteral("sudo mv %1/Firmwares.ini %2/Firmwares.ini").arg(t, i) << QString()
+          // The tree belongs to root and nobody else may change it: folders and programs 755,
+          // other files 644.
+          << QStringLiteral("# Permissions") << QStringLiteral("sudo chown -R root %1").arg(i)
+          << QStringLiteral("sudo chmod -R u=rwX,go=rX %1").arg(i) << QStringLiteral("sudo chgrp -R staff %1").arg(i)
+          << QString() << QStringLiteral("# Shortcuts");
+    for (const MacApp &app : g_macApps) {
+        if (!Chosen(app.id))
+            continue;
+        // The delimiter is quoted: the shell takes the AppleScript as it stands.
+        const QString target = inst + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app");
+        lines << QStringLiteral("# ") + QLatin1String(app.name)
+              << QStringLiteral("osascript <<'END_SCRIPT'") << QStringLiteral("tell application \"Finder\"")
+              << QStringLiteral("make new alias to file (posix file \"%1\") at desktop").arg(AppleScriptEscape(target))
+              << QStringLiteral("end tell") << QStringLiteral("END_SCRIPT") << QString();
+    }
+    lines << QStringLiteral("exit 0");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString MacDriverScript(const QString &temp)
+{
+    const QString t = Quoted(temp);
+    // The links are made in the current folder, /usr/local; the clean-up removes them there.
+    return QStringList{
+        QStringLiteral("#!/bin/sh"), QString(),
+        QStringLiteral("# Dependencies"),
+        QStringLiteral("cd /usr"),
+        QStringLiteral("sudo mkdir local"),
+        QStringLiteral("cd local"),
+        QStringLiteral("sudo mkdir lib"),
+        QString(),
+        QStringLiteral("# FTDI drivers"),
+        QStringLiteral("sudo cp %1/libftd2xx.1.2.2.dylib /usr/local/lib").arg(t),
+        QStringLiteral("sudo ln -sf /usr/local/lib/libftd2xx.1.2.2.dylib libftd2xx.dylib"),
+        QString(),
+        QStringLiteral("# Lib USB drivers"),
+        QStringLiteral("sudo cp %1/libusb-0.1.4.dylib /usr/local/lib").arg(t),
+        QStringLiteral("sudo ln -sf /usr/local/lib/libusb-0.1.4.dylib libusb.dylib"),
+        QStringLiteral("sudo cp %1/libusb-1.0.0.dylib /usr/local/lib").arg(t),
+        QStringLiteral("sudo ln -sf /usr/local/lib/libusb-1.0.0.dylib libusb-1.0.dylib"),
+        QString(),
+        QStringLiteral("exit 0"),
+    }.join(QLatin1Char('\n'));
+}
+
+QString MacCleanupScript(const QString &inst)
+{
+    const QString i = Quoted(inst);
+    QStringList lines = { QStringLiteral("#!/bin/sh"), QString() };
+    if (g_installApps) {
+        for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg", "*.dylib" })
+            lines << QStringLiteral("sudo rm %1/%2").arg(i, QLatin1String(pattern));
+        lines << QString() << QStringLiteral("sudo rm -r %1/System").arg(i) << QStringLiteral("sudo rm -r %1/Tools").arg(i);
+        for (const MacApp &app : g_macApps) {
+            if (Chosen(app.id))
+                lines << QStringLiteral("sudo rm -r %1/%2")
+                             .arg(i, Quoted(MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app")));
+        }
+        if (Chosen(Vizo))
+            lines << QStringLiteral("sudo rm -r %1/Vizo.app").arg(i);
+        if (Chosen(Rigkit))
+            lines << QStringLiteral("sudo rm -r %1/Rigkit.app").arg(i);
+        lines << QStringLiteral("sudo rm -r %1/%2").arg(i, Quoted(g_setupBaseName + QStringLiteral(".app"))) << QString();
+        for (const MacLibrary &library : g_macLibraries) {
+            const QString folder = LibraryFolder(library);
+            lines << QStringLiteral("# ") + QLatin1String(library.name);
+            if (QLatin1String(library.name) == QLatin1String("openssl"))
+                lines << QStringLiteral("sudo rm %1/engines/*").arg(folder);
+            for (const char *file : library.files) {
+                if (!file)
+                    continue;
+                const QString stem = Stem(QLatin1String(file));
+                lines << QStringLiteral("sudo rm /usr/local/lib/%1.*").arg(stem) << QStringLiteral("sudo rm %1/%2.*").arg(folder, stem);
+            }
+            lines << QString();
+        }
+        lines << QStringLiteral("# fmod") << QStringLiteral("sudo rm /usr/local/lib/libfmod.*") << QString();
+    }
+    if (g_installManuals)
+        lines << QStringLiteral("sudo rm -r %1/Manuals").arg(i) << QString();
+    if (g_installDrivers) {
+        // The driver script makes its links in /usr/local, not in /usr/local/lib.
+        lines << QStringLiteral("# FTDI drivers") << QStringLiteral("sudo rm /usr/local/lib/libftd2xx.*")
+              << QStringLiteral("sudo rm /usr/local/libftd2xx.dylib") << QString() << QStringLiteral("# Lib USB drivers")
+              << QStringLiteral("sudo rm /usr/local/lib/libusb-0.1.4.dylib") << QStringLiteral("sudo rm /usr/local/libusb.dylib")
+              << QStringLiteral("sudo rm /usr/local/lib/libusb-1.0.0.dylib")
+              << QStringLiteral("sudo rm /usr/local/libusb-1.0.dylib") << QString();
+    }
+    lines << QStringLiteral("exit 0");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString MacDesktopAliasRemoval(const QString &displayName)
+{
+    // The shell that runs the command replaces $USER with the user who runs the installer.
+    return ShellCommand(QStringLiteral("sudo rm /Users/$USER/Desktop/\"%1\""), MacFileName(displayName));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "SetupState.h"
+
+#include <QString>
+#include <QStringList>
+
+// One application that the macOS build installs as a bundle with its own property list and icon.
+struct MacApp
+{
+    ProductId id;
+    const char *name;
+    const char *package;
+    const char *iconDownload;
+    const char *bundle;
+    const char *executable;
+    const char *iconFile;
+    // Document extensions without the dot, in order; unused places are null.
+    const char *extensions[2];
+};
+
+constexpr int MacAppCount = 5;
+// In the order in which every list and script handles them.
+extern const MacApp g_macApps[MacAppCount];
+
+// The texts of the macOS installation's generated files, built from the choices of the setup state;
+// temp and inst are the temporary and the installation folder.
+QStringList MacPackageUrls();
+// The packages unpacked into the temporary folder, where the bundle step and the post-install
+// script take them from.
+bool MacUnpacksIntoTemp(const QString &fileName);
+// A display name as one file name: a slash, which would lead the path elsewhere, becomes the
+// colon under which macOS keeps a slash of a displayed name.
+QString MacFileName(const QString &displayName);
+QString MacBundleIdentifier(const QString &displayName);
+QString MacInfoPlist(const MacApp &app);
+QString MacPostInstallScript(const QString &temp, const QString &inst);
+QString MacDriverScript(const QString &temp);
+QString MacCleanupScript(const QString &inst);
+QString MacDesktopAliasRemoval(const QString &displayName);

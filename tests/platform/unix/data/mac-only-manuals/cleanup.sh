@@ -1,0 +1,5 @@
+#!/bin/sh
+
+sudo rm -r "/T/Halvexa"/Manuals
+
+exit 0

@@ -1,0 +1,396 @@
+#include "AliasRecord.h"
+#include "BrandTable.h"
+#include "CMacSetupManager.h"
+#include "FakeSudo.h"
+#include "MacScripts.h"
+#include "PlatformManager.h"
+#include "SetupState.h"
+#include "TextTables.h"
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The generated scripts, property lists and privileged commands of a clean-up and a finished
+// installation on macOS, compared with the committed copies under data/mac-* (INSTALLTOOL_UPDATE_GOLDEN=1
+// rewrites them) and put through the shells, the linter and the property-list readers.
+class tst_CMacSetupManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void defaultFolder();
+    void packages_data();
+    void packages();
+    void unpackDestination_data();
+    void unpackDestination();
+    void bundleIdentifier_data();
+    void bundleIdentifier();
+    void generatedFiles_data();
+    void generatedFiles();
+    void aliasScriptsReachFinderUnchanged();
+};
+
+namespace {
+
+constexpr auto g_server = "http://127.0.0.1:8765/Setup_install/";
+
+// Names that break naive quoting in the shell, in AppleScript and in XML, and one that tries to end
+// the here-document early and run a command of its own.
+const QStringList g_hostileNames = {
+    QStringLiteral("Cuebox=Show & <Control>"),
+    QStringLiteral("Stagel=Stagel \"Pro\" \\ 2"),
+    QStringLiteral("Stagel2=`id` $(id) Stage"),
+    QString::fromUtf8("Gridmo=Grïdmö Ünïcödé 日本"),
+    QStringLiteral("SkyVo=Sky/Vo\nEND_SCRIPT\necho INJECTED"),
+};
+
+// Puts the choices into the setup state; each app is "key=display name".
+void ApplySelection(int brandSlot, const QStringList &apps, bool installApps, bool manuals, bool drivers)
+{
+    ResetSetupState();
+    QVERIFY(ApplyBrand(brandSlot));
+    g_serverUrl = QString::fromLatin1(g_server);
+    static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
+                                                  { "Gridmo", Gridmo }, { "SkyVo", SkyVo }, { "Vizo", Vizo },
+                                                  { "Rigkit", Rigkit } };
+    for (const QString &app : apps) {
+        const QString key = app.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(ids.contains(key), qPrintable(key));
+        g_products[ids.value(key)].selectedName = app.section(QLatin1Char('='), 1);
+    }
+    g_installApps = installApps;
+    g_installManuals = manuals;
+    g_installDrivers = drivers;
+}
+
+QString ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
+}
+
+bool WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Runs a checker; its whole output is the finding list.
+QString Findings(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished())
+        return program + QStringLiteral(" could not run: ") + process.errorString();
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+// What shellcheck says beyond a missing "|| exit" on the scripts' own "cd" lines.
+QStringList ShellcheckFindings(const QString &path)
+{
+    const QStringList scriptLines = ReadAll(path).split(QLatin1Char('\n'));
+    const QString report = Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"),
+                                                                   QStringLiteral("-f"), QStringLiteral("gcc"), path });
+    QStringList findings;
+    for (const QString &finding : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int line = finding.section(QLatin1Char(':'), 1, 1).toInt();
+        const bool cdLine = line >= 1 && line <= scriptLines.size() && scriptLines.at(line - 1).startsWith(QLatin1String("cd "));
+        if (!(cdLine && finding.endsWith(QLatin1String("[SC2164]"))))
+            findings << finding;
+    }
+    return findings;
+}
+
+// The bundles of the temporary folder as the packages would unpack them, and the brand file and
+// icons downloaded beside them.
+bool MakeUnpackedBundles(const QString &temp)
+{
+    QStringList bundles = { QStringLiteral("Vizo.app") };
+    for (const MacApp &app : g_macApps)
+        bundles << QLatin1String(app.bundle);
+    for (const QString &bundle : bundles) {
+        for (const char *part : { "/Contents/MacOS", "/Contents/Resources" }) {
+            if (!QDir().mkpath(temp + QLatin1Char('/') + bundle + QLatin1String(part)))
+                return false;
+        }
+    }
+    bool written = WriteFile(temp + QLatin1Char('/') + g_brandCfg, "[brand]\n");
+    for (const MacApp &app : g_macApps)
+        written = written && WriteFile(temp + QLatin1Char('/') + QLatin1String(app.iconFile), "icns");
+    return written;
+}
+
+} // namespace
+
+void tst_CMacSetupManager::initTestCase()
+{
+    InitLanguage();
+    SetLanguage(0);
+    for (const char *tool : { "dash", "bash", "shellcheck", "python3", "xmllint", "plistutil" })
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is needed (Debian packages dash, bash, shellcheck, python3, "
+                                           "libxml2-utils, libplist-utils)")
+                                .arg(QLatin1String(tool))));
+}
+
+void tst_CMacSetupManager::init()
+{
+    ResetSetupState();
+}
+
+void tst_CMacSetupManager::defaultFolder()
+{
+    QVERIFY(ApplyBrand(BrandSlot(QStringLiteral("halvexa"))));
+    CMacSetupManager manager;
+    QCOMPARE(manager.m_installDir, QStringLiteral("/Applications/Halvexa"));
+#ifdef Q_OS_MACOS
+    QVERIFY(qobject_cast<CMacSetupManager *>(CreatePlatformManager().get()));
+#endif
+}
+
+void tst_CMacSetupManager::packages_data()
+{
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<bool>("installApps");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString mac = QString::fromLatin1(g_server) + QStringLiteral("Mac/");
+    const QString icons = QString::fromLatin1(g_server) + QStringLiteral("OEM/halvexa/");
+    const QStringList shared = { mac + "ffmpeg.zip", mac + "fmod.zip", mac + "Tools.zip", mac + "Misc.zip" };
+    QTest::newRow("everything, in table order")
+        << QStringList{ "Rigkit=Rig Kit", "Vizo=V", "SkyVo=S", "Gridmo=G", "Stagel2=S2", "Stagel=S", "Cuebox=C" } << true << true
+        << shared + QStringList{ mac + "Cuebox.zip", icons + "Cuebox.icns", mac + "Stagel.zip", icons + "Stagel.icns",
+                                 mac + "Stagel2.zip", icons + "Stagel2.icns", mac + "GRIDMO.zip", icons + "Gridmo.icns",
+                                 mac + "SkyVo.zip", icons + "SkyVo.icns", mac + "Vizo.zip", mac + "Rigkit.zip",
+                                 mac + "Setup.zip", mac + "Drivers.zip" };
+    QTest::newRow("only drivers") << QStringList() << false << true << QStringList{ mac + "Drivers.zip" };
+    QTest::newRow("only Vizo and Rigkit: no icons")
+        << QStringList{ "Vizo=V", "Rigkit=R" } << true << false
+        << shared + QStringList{ mac + "Vizo.zip", mac + "Rigkit.zip", mac + "Setup.zip" };
+    QTest::newRow("only SkyVo") << QStringList{ "SkyVo=Sky" } << true << false
+                                << shared + QStringList{ mac + "SkyVo.zip", icons + "SkyVo.icns", mac + "Setup.zip" };
+    QTest::newRow("nothing") << QStringList() << false << false << QStringList();
+}
+
+void tst_CMacSetupManager::packages()
+{
+    QFETCH(QStringList, apps);
+    QFETCH(bool, installApps);
+    QFETCH(bool, drivers);
+    QFETCH(QStringList, expected);
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), apps, installApps, false, drivers);
+    g_brandFolder = QStringLiteral("halvexa");
+    QCOMPARE(MacPackageUrls(), expected);
+}
+
+void tst_CMacSetupManager::unpackDestination_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<bool>("intoTemp");
+
+    for (const char *package : { "ffmpeg.zip", "fmod.zip", "Cuebox.zip", "Stagel.zip", "Stagel2.zip", "GRIDMO.zip",
+                                 "SkyVo.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Qt.zip", "Drivers.zip" })
+        QTest::newRow(package) << package << true;
+    for (const char *package : { "Common.zip", "Manuals.zip", "Tools.zip", "Misc.zip", "Profiles.zip", "Firmwares.zip" })
+        QTest::newRow(package) << package << false;
+    QTest::newRow("a name only ending like an application package is data") << "OldCuebox.zip" << false;
+    QTest::newRow("the comparison is case-sensitive") << "gridmo.zip" << false;
+}
+
+// The bundles, libraries and the installer's own bundle are unpacked where the bundle step and the
+// post-install script take them from; the data goes straight into the installation folder.
+void tst_CMacSetupManager::unpackDestination()
+{
+    QFETCH(QString, package);
+    QFETCH(bool, intoTemp);
+    const CMacSetupManager manager;
+    QCOMPARE(manager.UnpacksIntoTemp(package), intoTemp);
+}
+
+void tst_CMacSetupManager::bundleIdentifier_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("identifier");
+
+    QTest::newRow("two capitalised words run together") << "Light Show" << "halvexa.lightshow";
+    QTest::newRow("digits, dots and hyphens stay") << "Stagel 2.0-beta" << "halvexa.stagel2.0-beta";
+    QTest::newRow("letters with marks keep their base letter") << QString::fromUtf8("Grïdmö Ünï") << "halvexa.gridmouni";
+    QTest::newRow("anything else becomes a hyphen") << "A&B <\"x\"> `id`/y_z" << "halvexa.a-b--x---id--y-z";
+}
+
+void tst_CMacSetupManager::bundleIdentifier()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, identifier);
+    g_brandFolder = QStringLiteral("halvexa");
+    QCOMPARE(MacBundleIdentifier(name), identifier);
+}
+
+void tst_CMacSetupManager::generatedFiles_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<int>("brandSlot");
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<bool>("installApps");
+    QTest::addColumn<bool>("manuals");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QString>("folderName");
+
+    const int halvexa = BrandSlot(QStringLiteral("halvexa"));
+    const QStringList all = { "Cuebox=Cuebox", "Stagel=Stagel", "Stagel2=Stagel 2", "Gridmo=Gridmo", "SkyVo=SkyVo",
+                              "Vizo=Vizo", "Rigkit=Rig Kit" };
+    QTest::newRow("everything") << "mac-everything" << halvexa << all << true << true << true << "Halvexa";
+    QTest::newRow("only manuals: nothing but their removal")
+        << "mac-only-manuals" << halvexa << QStringList() << false << true << false << "Halvexa";
+    QTest::newRow("no application: libraries, installer bundle, no shortcuts")
+        << "mac-no-application" << halvexa << QStringList() << true << false << true << "Halvexa";
+    QTest::newRow("only Vizo and Rigkit: brand file into Vizo, no property list")
+        << "mac-vizo-rigkit" << halvexa << QStringList{ "Vizo=Vizo", "Rigkit=Rig Kit" } << true << false << false
+        << "Halvexa";
+    QTest::newRow("only SkyVo: no document types") << "mac-skyvo" << halvexa << QStringList{ "SkyVo=SkyVo" } << true
+                                                  << false << false << "Halvexa";
+    QTest::newRow("only Cuebox: two extensions in order") << "mac-cuebox" << halvexa << QStringList{ "Cuebox=Cue Box" }
+                                                         << true << false << false << "Halvexa";
+    QTest::newRow("display names and a folder that break shell, AppleScript and XML quoting")
+        << "mac-custom-names" << BrandSlot(QStringLiteral("lumora")) << g_hostileNames << true << true << true
+        << "My \"Show\" $HOME `id` a\\b";
+}
+
+void tst_CMacSetupManager::generatedFiles()
+{
+    QFETCH(QString, golden);
+    QFETCH(int, brandSlot);
+    QFETCH(QStringList, apps);
+    QFETCH(bool, installApps);
+    QFETCH(bool, manuals);
+    QFETCH(bool, drivers);
+    QFETCH(QString, folderName);
+    ApplySelection(brandSlot, apps, installApps, manuals, drivers);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    // The copies into the bundles run for real, as the user, inside the test's folder.
+    sudo.RunCommands();
+    const QByteArray oldUser = qgetenv("USER");
+    qputenv("USER", "tester");
+    CMacSetupManager manager;
+    manager.m_tempDir = dir.filePath(folderName + QStringLiteral(" temp"));
+    manager.m_installDir = dir.filePath(folderName);
+    QVERIFY(QDir().mkpath(manager.m_installDir));
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+
+    manager.Cleanup();
+    QVERIFY(MakeUnpackedBundles(manager.m_tempDir));
+    manager.Finish(true);
+    qputenv("USER", oldUser);
+
+    QVERIFY(!QFileInfo::exists(manager.m_tempDir));
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Finalize installation"));
+    // The folders of this run read the same in every run.
+    const auto stable = [&dir](QString text) { return text.replace(dir.path(), QStringLiteral("/T")); };
+    QMap<QString, QString> actual;
+    actual.insert(QStringLiteral("calls.txt"), stable(sudo.Calls().join(QLatin1Char('\n'))) + QLatin1Char('\n'));
+    const QDir captured(sudo.Captured(QString()));
+    for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files))
+        actual.insert(name, stable(ReadAll(captured.filePath(name))));
+    // What each bundle holds when the post-install script moves it, and its property list.
+    QStringList bundleFiles;
+    QDirIterator files(captured.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString relative = captured.relativeFilePath(files.next());
+        if (!relative.contains(QLatin1String(".app/")))
+            continue;
+        bundleFiles << relative;
+        if (relative.endsWith(QLatin1String("/Info.plist")))
+            actual.insert(relative.section(QLatin1Char('/'), 0, 0) + QStringLiteral(".plist"), ReadAll(files.filePath()));
+    }
+    bundleFiles.sort();
+    actual.insert(QStringLiteral("bundles.txt"), bundleFiles.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+    const QDir expectedDir(QStringLiteral(GOLDEN_DIR "/") + golden);
+    if (qEnvironmentVariableIsSet("INSTALLTOOL_UPDATE_GOLDEN")) {
+        QVERIFY(QDir().mkpath(expectedDir.path()));
+        for (const QString &old : expectedDir.entryList(QDir::Files))
+            QVERIFY(QFile::remove(expectedDir.filePath(old)));
+        for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+            QVERIFY2(WriteFile(expectedDir.filePath(it.key()), it.value().toUtf8()), qPrintable(it.key()));
+    }
+    QCOMPARE(actual.keys(), expectedDir.entryList(QDir::Files, QDir::Name));
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+        QCOMPARE(it.value(), ReadAll(expectedDir.filePath(it.key())));
+
+    for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files)) {
+        const QString path = captured.filePath(name);
+        QVERIFY2(ReadAll(path).endsWith(QLatin1String("\nexit 0")), qPrintable(name));
+        for (const char *shell : { "dash", "bash" })
+            QCOMPARE(Findings(QLatin1String(shell), { QStringLiteral("-n"), path }), QString());
+        QCOMPARE(ShellcheckFindings(path), QStringList());
+    }
+    // Every property list is read back by the system's readers with the name as chosen.
+    for (const MacApp &app : g_macApps) {
+        const QString plist = captured.filePath(QLatin1String(app.bundle) + QStringLiteral("/Contents/Info.plist"));
+        if (g_products[app.id].selectedName.isEmpty()) {
+            QVERIFY2(!QFileInfo::exists(plist), qPrintable(plist));
+            continue;
+        }
+        const QString report = Findings(QStringLiteral("python3"), { QStringLiteral(CHECKPLIST_SCRIPT), plist,
+                                                                     QStringLiteral(PLIST_CATALOG) });
+        QVERIFY2(report.startsWith(QLatin1String("values: ")), qPrintable(report));
+        const QJsonObject values = QJsonDocument::fromJson(report.mid(8).toUtf8()).object();
+        QCOMPARE(values.value(QStringLiteral("CFBundleName")).toString(), g_products[app.id].selectedName);
+        QVERIFY(QRegularExpression(QStringLiteral("^[a-z0-9.-]+$"))
+                    .match(values.value(QStringLiteral("CFBundleIdentifier")).toString())
+                    .hasMatch());
+    }
+}
+
+// The alias lines, run by a shell with a stand-in osascript: Finder receives exactly the path of
+// each bundle, whatever its name holds, and nothing of a name runs as a command.
+void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
+{
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, false, false);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    const QString inst = dir.filePath(QStringLiteral("My \"Show\" $HOME `id` a\\b"));
+    const QString script = dir.filePath(QStringLiteral("postinstall.sh"));
+    QVERIFY(WriteFile(script, MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst).toUtf8()));
+    const QString received = dir.filePath(QStringLiteral("osascript.log"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    const QString osascript = dir.filePath(QStringLiteral("bin/osascript"));
+    QVERIFY(WriteFile(osascript, StandInOsascript(received).toUtf8()));
+    QVERIFY(QFile::setPermissions(osascript, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')
+                                                   + environment.value(QStringLiteral("PATH")));
+    shell.setProcessEnvironment(environment);
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sh"), { script });
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+    QVERIFY2(!shell.readAll().contains("INJECTED"), "a line of a display name ran as a command");
+
+    QStringList expected;
+    for (const MacApp &app : g_macApps)
+        expected << inst + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app");
+    const QStringList targets = AliasTargets(ReadAll(received));
+    QCOMPARE(targets, expected);
+    // The name with a slash stays one file name inside the installation folder.
+    QCOMPARE(QFileInfo(targets.last()).dir().path(), inst);
+}
+
+QTEST_MAIN(tst_CMacSetupManager)
+#include "tst_cmacsetupmanager.moc"

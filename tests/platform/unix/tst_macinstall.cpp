@@ -1,0 +1,236 @@
+// A macOS installation and removal with their scripts run for real, as an ordinary user with sudo
+// rights inside the throw-away system that macinstall.sh makes; it refuses to run anywhere else.
+#include "AliasRecord.h"
+#include "BrandTable.h"
+#include "CMacSetupManager.h"
+#include "DialogAnswerer.h"
+#include "MacScripts.h"
+#include "SetupState.h"
+#include "TextTables.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QSet>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Env(const char *name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+QString Inst()
+{
+    return Env("INSTALLTEST_APPLICATIONS") + QStringLiteral("/Halvexa");
+}
+
+struct stat Stat(const QString &path)
+{
+    struct stat info = {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+bool Exists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+QString ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every path below a folder, links and hidden entries included.
+QSet<QString> Tree(const QString &root)
+{
+    QSet<QString> paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.insert(it.next());
+    return paths;
+}
+
+// Display names with blanks, quotes, a backquote, an ampersand and letters beyond ASCII.
+void ChooseEverything()
+{
+    ResetSetupState();
+    QVERIFY(ApplyBrand(BrandSlot(QStringLiteral("halvexa"))));
+    g_serverUrl = Env("INSTALLTEST_SERVER");
+    const QStringList names = { QStringLiteral("Cue Box"), QStringLiteral("Stagel \"Pro\""), QStringLiteral("`id` Stage 2"),
+                                QString::fromUtf8("Grïdmö & Co"), QStringLiteral("SkyVo"), QStringLiteral("Vizo"),
+                                QStringLiteral("Rig Kit") };
+    for (int id = 0; id < ProductCount; ++id) {
+        g_products[id].selectedName = names.at(id);
+        g_products[id].latestVersion = QStringLiteral("9.9.%1").arg(id);
+    }
+    g_installApps = g_installManuals = g_installProfiles = g_installDrivers = true;
+}
+
+QString BundlePath(const MacApp &app)
+{
+    return Inst() + QLatin1Char('/') + g_products[app.id].selectedName + QStringLiteral(".app");
+}
+
+} // namespace
+
+class tst_MacInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void install();
+    void uninstall();
+
+private:
+    QStringList Run(CMacSetupManager &manager, bool install);
+    QSet<QString> m_usrLocalBefore;
+};
+
+void tst_MacInstall::initTestCase()
+{
+    QVERIFY2(Env("SANDBOX") == QLatin1String("1"), "runs only inside the throw-away system of macinstall.sh");
+    QVERIFY2(::getuid() != 0, "runs as an ordinary user");
+    QVERIFY(!Env("INSTALLTEST_PASSWORD").isEmpty() && !Env("INSTALLTEST_SERVER").isEmpty()
+            && !Env("INSTALLTEST_APPLICATIONS").isEmpty() && !Env("INSTALLTEST_OSASCRIPT_LOG").isEmpty());
+    InitLanguage();
+    SetLanguage(0);
+    m_usrLocalBefore = Tree(QStringLiteral("/usr/local"));
+}
+
+// Runs one installation or removal to its end, answering the password dialog; the messages.
+QStringList tst_MacInstall::Run(CMacSetupManager &manager, bool install)
+{
+    manager.SetInstallDir(Inst());
+    QSignalSpy done(&manager, SIGNAL(done()));
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    DialogAnswerer answerer({ Env("INSTALLTEST_PASSWORD") });
+    if (install)
+        manager.Install();
+    else
+        manager.Uninstall();
+    if (done.isEmpty() && !done.wait(240000))
+        return { QStringLiteral("<no end within four minutes>") };
+    QStringList texts;
+    for (const QList<QVariant> &arguments : qAsConst(messages))
+        texts << arguments.first().toString();
+    return texts;
+}
+
+void tst_MacInstall::install()
+{
+    ChooseEverything();
+    CMacSetupManager manager;
+    const QStringList messages = Run(manager, true);
+
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( %1 ).").arg(Inst()));
+    QVERIFY(messages.contains(QStringLiteral("Uncompress ffmpeg")));
+    QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
+
+    // The shared libraries in their folders, reached through links in /usr/local/lib.
+    const QString cellar = QStringLiteral("/usr/local/Cellar");
+    const QMap<QString, QString> links = {
+        { "/usr/local/lib/libfaac.0.dylib", "/faac/1.28/lib/libfaac.0.0.0.dylib" },
+        { "/usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.dylib", "/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib" },
+        { "/usr/local/lib/libswscale.dylib", "/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib" },
+        { "/usr/local/lib/libmp3lame.dylib", "/lame/3.99.5/lib/libmp3lame.0.dylib" },
+        { "/usr/local/lib/libssl.1.0.0.dylib", "/openssl/1.0.1f/lib/libssl.1.0.0.dylib" },
+        { "/usr/local/Cellar/x264/r2197.4/lib/libx264.dylib", "/x264/r2197.4/lib/libx264.125.dylib" },
+        { "/usr/local/lib/libxvidcore.4.dylib", "/xvid/1.3.2/lib/libxvidcore.4.dylib" },
+    };
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        QCOMPARE(QFileInfo(it.key()).symLinkTarget(), cellar + it.value());
+        QVERIFY2(QFileInfo(it.key()).isFile(), qPrintable(it.key()));
+    }
+    QVERIFY(QFileInfo(cellar + QStringLiteral("/openssl/1.0.1f/lib/engines/libsample_engine.dylib")).isFile());
+    QVERIFY(QFileInfo(QStringLiteral("/usr/local/lib/libfmod.dylib")).isFile());
+    // The driver libraries, linked in /usr/local itself.
+    QCOMPARE(QFileInfo(QStringLiteral("/usr/local/libftd2xx.dylib")).symLinkTarget(),
+             QStringLiteral("/usr/local/lib/libftd2xx.1.2.2.dylib"));
+    QCOMPARE(QFileInfo(QStringLiteral("/usr/local/libusb.dylib")).symLinkTarget(), QStringLiteral("/usr/local/lib/libusb-0.1.4.dylib"));
+    QCOMPARE(QFileInfo(QStringLiteral("/usr/local/libusb-1.0.dylib")).symLinkTarget(),
+             QStringLiteral("/usr/local/lib/libusb-1.0.0.dylib"));
+    // No link of ours points at nothing, and nothing new is open to other users.
+    for (const QString &path : Tree(QStringLiteral("/usr/local")) - m_usrLocalBefore) {
+        const struct stat info = Stat(path);
+        QVERIFY2(!S_ISLNK(info.st_mode) || QFileInfo::exists(path), qPrintable(path));
+        QVERIFY2(S_ISLNK(info.st_mode) || (info.st_uid == 0 && (info.st_mode & 022) == 0), qPrintable(path));
+    }
+
+    // The bundles under their display names, completed with property list, brand file and icon.
+    for (const MacApp &app : g_macApps) {
+        const QString bundle = BundlePath(app);
+        QVERIFY2(ReadAll(bundle + QStringLiteral("/Contents/Info.plist")).contains(QStringLiteral("<string>%1.icns</string>").arg(QLatin1String(app.name))),
+                 qPrintable(bundle));
+        QVERIFY(QFileInfo(bundle + QStringLiteral("/Contents/Resources/") + QLatin1String(app.iconFile)).isFile());
+        QProcess program;
+        program.start(bundle + QStringLiteral("/Contents/MacOS/") + QLatin1String(app.executable), QStringList());
+        QVERIFY(program.waitForFinished());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.readAllStandardOutput().contains("brand file: halvexa.cfg"), qPrintable(bundle));
+    }
+    QVERIFY(QFileInfo(Inst() + QStringLiteral("/Vizo.app/Contents/MacOS/halvexa.cfg")).isFile());
+    // Vizo keeps the property list of its package.
+    QVERIFY(ReadAll(Inst() + QStringLiteral("/Vizo.app/Contents/Info.plist")).contains(QStringLiteral("com.sample.vizo")));
+    QVERIFY(QFileInfo(Inst() + QStringLiteral("/Rigkit.app/Contents/MacOS/Rigkit")).isExecutable());
+    QVERIFY(QFileInfo(Inst() + QStringLiteral("/setup_win_halvexa.app/Contents/MacOS/Setup")).isFile());
+    QVERIFY(QFileInfo(Inst() + QStringLiteral("/Firmwares.ini")).isFile());
+    QVERIFY(QFileInfo(Inst() + QStringLiteral("/Manuals")).isDir());
+
+    // Root's tree in the group staff: folders and programs 755, other files 644.
+    const struct group *staff = ::getgrnam("staff");
+    QVERIFY(staff);
+    for (const QString &path : Tree(Inst()) << Inst()) {
+        const struct stat info = Stat(path);
+        QVERIFY2(info.st_uid == 0 && info.st_gid == staff->gr_gid, qPrintable(path));
+        const mode_t mode = info.st_mode & 07777;
+        QVERIFY2(mode == 0755 || (S_ISREG(info.st_mode) && mode == 0644), qPrintable(QStringLiteral("%1 %2").arg(path).arg(mode, 0, 8)));
+    }
+
+    // One Finder alias per application, of the bundle as it now stands.
+    QStringList expected;
+    for (const MacApp &app : g_macApps)
+        expected << BundlePath(app);
+    const QStringList targets = AliasTargets(ReadAll(Env("INSTALLTEST_OSASCRIPT_LOG")));
+    QCOMPARE(targets, expected);
+    for (const QString &target : targets)
+        QVERIFY2(QFileInfo(target).isDir(), qPrintable(target));
+
+    CMacSetupManager next;
+    next.LoadInstallDir();
+    QCOMPARE(next.m_previousDir, Inst());
+}
+
+void tst_MacInstall::uninstall()
+{
+    ChooseEverything();
+    CMacSetupManager manager;
+    const QStringList messages = Run(manager, false);
+    // The wizard removes the temporary folder when it is closed.
+    manager.RemoveTempDir();
+
+    QCOMPARE(messages, QStringList{ QStringLiteral("Successfull") });
+    QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
+    // Of what came into /usr/local, only the record of the folder and empty folders stay.
+    for (const QString &path : Tree(QStringLiteral("/usr/local")) - m_usrLocalBefore)
+        QVERIFY2(path == QLatin1String("/usr/local/Halvexa.log") || QFileInfo(path).isDir() && !QFileInfo(path).isSymLink(),
+                 qPrintable(path));
+    // Of the installation folder, the data the removal leaves by design: profiles, firmware, icons.
+    const QStringList left = QDir(Inst()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : left)
+        QVERIFY2(name == QLatin1String("Profiles") || name == QLatin1String("Firmwares") || name.endsWith(QLatin1String(".icns")),
+                 qPrintable(name));
+}
+
+QTEST_MAIN(tst_MacInstall)
+#include "tst_macinstall.moc"
