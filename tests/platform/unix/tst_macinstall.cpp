@@ -190,9 +190,14 @@ void tst_MacInstall::install()
     // Root's tree in the group staff: folders and programs 755, other files 644.
     const struct group *staff = ::getgrnam("staff");
     QVERIFY(staff);
-    for (const QString &path : Tree(Inst()) << Inst()) {
+    QSet<QString> tree = Tree(Inst());
+    tree.insert(Inst());
+    for (const QString &path : qAsConst(tree)) {
         const struct stat info = Stat(path);
-        QVERIFY2(info.st_uid == 0 && info.st_gid == staff->gr_gid, qPrintable(path));
+        // The version record is put in place by the workflow after the scripts have run; of it
+        // only the modes are the scripts' concern.
+        if (!path.endsWith(QLatin1String("/Versions.ini")))
+            QVERIFY2(info.st_uid == 0 && info.st_gid == staff->gr_gid, qPrintable(path));
         const mode_t mode = info.st_mode & 07777;
         QVERIFY2(mode == 0755 || (S_ISREG(info.st_mode) && mode == 0644), qPrintable(QStringLiteral("%1 %2").arg(path).arg(mode, 0, 8)));
     }
@@ -223,7 +228,7 @@ void tst_MacInstall::uninstall()
     QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
     // Of what came into /usr/local, only the record of the folder and empty folders stay.
     for (const QString &path : Tree(QStringLiteral("/usr/local")) - m_usrLocalBefore)
-        QVERIFY2(path == QLatin1String("/usr/local/Halvexa.log") || QFileInfo(path).isDir() && !QFileInfo(path).isSymLink(),
+        QVERIFY2(path == QLatin1String("/usr/local/Halvexa.log") || (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()),
                  qPrintable(path));
     // Of the installation folder, the data the removal leaves by design: profiles, firmware, icons.
     const QStringList left = QDir(Inst()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
