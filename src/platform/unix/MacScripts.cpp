@@ -51,6 +51,12 @@ QString Quoted(const QString &value)
     return QLatin1Char('"') + ShellEscape(value) + QLatin1Char('"');
 }
 
+// The bundle of an application in the installation folder, named after its display name.
+QString BundleFileName(ProductId id)
+{
+    return MacFileName(g_products[id].selectedName) + QStringLiteral(".app");
+}
+
 QString LibraryFolder(const MacLibrary &library)
 {
     return QStringLiteral("/usr/local/Cellar/%1/%2/lib").arg(QLatin1String(library.name), QLatin1String(library.version));
@@ -76,6 +82,13 @@ QStringList LinkLines(const MacLibrary &library, const QString &file)
     if (library.form != OwnNameOnly)
         lines << link + folder + QLatin1Char('/') + bare << link + QStringLiteral("/usr/local/lib/") + bare;
     return lines;
+}
+
+// The opening of the post-install and the driver script: /usr/local/lib made where it is missing.
+QStringList ScriptStart()
+{
+    return { QStringLiteral("#!/bin/sh"), QString(), QStringLiteral("# Dependencies"), QStringLiteral("cd /usr"),
+             QStringLiteral("sudo mkdir local"), QStringLiteral("cd local"), QStringLiteral("sudo mkdir lib") };
 }
 
 // A text as the inside of an AppleScript string. Line breaks are written as escapes too, so that
@@ -226,16 +239,8 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
 {
     const QString t = Quoted(temp);
     const QString i = Quoted(inst);
-    QStringList lines = {
-        QStringLiteral("#!/bin/sh"), QString(),
-        QStringLiteral("# Dependencies"),
-        QStringLiteral("cd /usr"),
-        QStringLiteral("sudo mkdir local"),
-        QStringLiteral("cd local"),
-        QStringLiteral("sudo mkdir lib"),
-        QStringLiteral("sudo mkdir Cellar"),
-        QString(),
-    };
+    QStringList lines = ScriptStart();
+    lines << QStringLiteral("sudo mkdir Cellar") << QString();
     for (const MacLibrary &library : g_macLibraries) {
         const QString d = QLatin1String(library.name);
         const QString folder = LibraryFolder(library);
@@ -263,7 +268,7 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
         lines << QStringLiteral("# ") + QLatin1String(app.name)
               << QStringLiteral("sudo mv %1/%2 %3/%4")
                      .arg(t, QLatin1String(app.bundle), i,
-                          Quoted(MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app")))
+                          Quoted(BundleFileName(app.id)))
               << QString();
     }
     for (const ProductId id : { Vizo, Rigkit }) {
@@ -285,7 +290,7 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
         if (!Chosen(app.id))
             continue;
         // The delimiter is quoted: the shell takes the AppleScript as it stands.
-        const QString target = inst + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app");
+        const QString target = inst + QLatin1Char('/') + BundleFileName(app.id);
         lines << QStringLiteral("# ") + QLatin1String(app.name)
               << QStringLiteral("osascript <<'END_SCRIPT'") << QStringLiteral("tell application \"Finder\"")
               << QStringLiteral("make new alias to file (posix file \"%1\") at desktop").arg(AppleScriptEscape(target))
@@ -299,13 +304,7 @@ QString MacDriverScript(const QString &temp)
 {
     const QString t = Quoted(temp);
     // The links are made in the current folder, /usr/local; the clean-up removes them there.
-    return QStringList{
-        QStringLiteral("#!/bin/sh"), QString(),
-        QStringLiteral("# Dependencies"),
-        QStringLiteral("cd /usr"),
-        QStringLiteral("sudo mkdir local"),
-        QStringLiteral("cd local"),
-        QStringLiteral("sudo mkdir lib"),
+    return (ScriptStart() + QStringList{
         QString(),
         QStringLiteral("# FTDI drivers"),
         QStringLiteral("sudo cp %1/libftd2xx.1.2.2.dylib /usr/local/lib").arg(t),
@@ -318,7 +317,7 @@ QString MacDriverScript(const QString &temp)
         QStringLiteral("sudo ln -sf /usr/local/lib/libusb-1.0.0.dylib libusb-1.0.dylib"),
         QString(),
         QStringLiteral("exit 0"),
-    }.join(QLatin1Char('\n'));
+    }).join(QLatin1Char('\n'));
 }
 
 QString MacCleanupScript(const QString &inst)
@@ -332,7 +331,7 @@ QString MacCleanupScript(const QString &inst)
         for (const MacApp &app : g_macApps) {
             if (Chosen(app.id))
                 lines << QStringLiteral("sudo rm -r %1/%2")
-                             .arg(i, Quoted(MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app")));
+                             .arg(i, Quoted(BundleFileName(app.id)));
         }
         if (Chosen(Vizo))
             lines << QStringLiteral("sudo rm -r %1/Vizo.app").arg(i);

@@ -3,6 +3,7 @@
 #include "FakeSudo.h"
 #include "LinuxScripts.h"
 #include "PlatformManager.h"
+#include "SelectionFixture.h"
 #include "SetupState.h"
 #include "TextTables.h"
 
@@ -25,48 +26,6 @@ private slots:
     void packages_data();
     void packages();
 };
-
-namespace {
-
-constexpr auto g_server = "http://127.0.0.1:8765/Setup_install/";
-
-void ApplySelection(int brandSlot, const QStringList &apps, bool installApps, bool manuals, bool drivers)
-{
-    ResetSetupState();
-    QVERIFY(ApplyBrand(brandSlot));
-    g_serverUrl = QString::fromLatin1(g_server);
-    for (const QString &app : apps) {
-        const QString key = app.section(QLatin1Char('='), 0, 0);
-        static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
-                                                      { "Gridmo", Gridmo }, { "SkyVo", SkyVo }, { "Vizo", Vizo },
-                                                      { "Rigkit", Rigkit } };
-        QVERIFY2(ids.contains(key), qPrintable(key));
-        const ProductId id = ids.value(key);
-        g_products[id].selectedName = app.section(QLatin1Char('='), 1);
-    }
-    g_installApps = installApps;
-    g_installManuals = manuals;
-    g_installDrivers = drivers;
-}
-
-QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
-}
-
-// Runs a checker on a file; its whole output is the finding list.
-QString Findings(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished())
-        return program + QStringLiteral(" could not run: ") + process.errorString();
-    return QString::fromUtf8(process.readAll()).trimmed();
-}
-
-} // namespace
 
 void tst_CLinuxSetupManager::initTestCase()
 {
@@ -192,8 +151,8 @@ void tst_CLinuxSetupManager::packages_data()
     QTest::addColumn<bool>("drivers");
     QTest::addColumn<QStringList>("expected");
 
-    const QString lin = QString::fromLatin1(g_server) + QStringLiteral("Lin/");
-    const QString icons = QString::fromLatin1(g_server) + QStringLiteral("OEM/halvexa/");
+    const QString lin = QString::fromLatin1(g_testServer) + QStringLiteral("Lin/");
+    const QString icons = QString::fromLatin1(g_testServer) + QStringLiteral("OEM/halvexa/");
     QTest::newRow("everything, in table order, Rigkit never")
         << QStringList{ "Rigkit=Rig Kit", "Vizo=V", "SkyVo=S", "Gridmo=G", "Stagel2=S2", "Stagel=S", "Cuebox=C" } << true << true
         << QStringList{ lin + "Qt.zip", lin + "Cuebox.zip", icons + "Cuebox.ico", lin + "Stagel.zip", icons + "Stagel.ico",

@@ -4,6 +4,7 @@
 #include "FakeSudo.h"
 #include "MacScripts.h"
 #include "PlatformManager.h"
+#include "SelectionFixture.h"
 #include "SetupState.h"
 #include "TextTables.h"
 
@@ -39,8 +40,6 @@ private slots:
 
 namespace {
 
-constexpr auto g_server = "http://127.0.0.1:8765/Setup_install/";
-
 // Names that break naive quoting in the shell, in AppleScript and in XML, and one that tries to end
 // the here-document early and run a command of its own.
 const QStringList g_hostileNames = {
@@ -51,46 +50,10 @@ const QStringList g_hostileNames = {
     QStringLiteral("SkyVo=Sky/Vo\nEND_SCRIPT\necho INJECTED"),
 };
 
-// Puts the choices into the setup state; each app is "key=display name".
-void ApplySelection(int brandSlot, const QStringList &apps, bool installApps, bool manuals, bool drivers)
-{
-    ResetSetupState();
-    QVERIFY(ApplyBrand(brandSlot));
-    g_serverUrl = QString::fromLatin1(g_server);
-    static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
-                                                  { "Gridmo", Gridmo }, { "SkyVo", SkyVo }, { "Vizo", Vizo },
-                                                  { "Rigkit", Rigkit } };
-    for (const QString &app : apps) {
-        const QString key = app.section(QLatin1Char('='), 0, 0);
-        QVERIFY2(ids.contains(key), qPrintable(key));
-        g_products[ids.value(key)].selectedName = app.section(QLatin1Char('='), 1);
-    }
-    g_installApps = installApps;
-    g_installManuals = manuals;
-    g_installDrivers = drivers;
-}
-
-QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
-}
-
 bool WriteFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-// Runs a checker; its whole output is the finding list.
-QString Findings(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished())
-        return program + QStringLiteral(" could not run: ") + process.errorString();
-    return QString::fromUtf8(process.readAll()).trimmed();
 }
 
 // What shellcheck says beyond a missing "|| exit" on the scripts' own "cd" lines.
@@ -163,8 +126,8 @@ void tst_CMacSetupManager::packages_data()
     QTest::addColumn<bool>("drivers");
     QTest::addColumn<QStringList>("expected");
 
-    const QString mac = QString::fromLatin1(g_server) + QStringLiteral("Mac/");
-    const QString icons = QString::fromLatin1(g_server) + QStringLiteral("OEM/halvexa/");
+    const QString mac = QString::fromLatin1(g_testServer) + QStringLiteral("Mac/");
+    const QString icons = QString::fromLatin1(g_testServer) + QStringLiteral("OEM/halvexa/");
     const QStringList shared = { mac + "ffmpeg.zip", mac + "fmod.zip", mac + "Tools.zip", mac + "Misc.zip" };
     QTest::newRow("everything, in table order")
         << QStringList{ "Rigkit=Rig Kit", "Vizo=V", "SkyVo=S", "Gridmo=G", "Stagel2=S2", "Stagel=S", "Cuebox=C" } << true << true

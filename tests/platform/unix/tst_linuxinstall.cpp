@@ -2,8 +2,8 @@
 // throw-away system that linuxinstall.sh makes; it refuses to run anywhere else.
 #include "BrandTable.h"
 #include "CLinuxSetupManager.h"
-#include "DialogAnswerer.h"
 #include "LinuxScripts.h"
+#include "RunToEnd.h"
 #include "SetupState.h"
 #include "TextTables.h"
 
@@ -86,10 +86,6 @@ private slots:
     void install();
     void packageMissingOnServer();
     void uninstall();
-
-private:
-    // Runs one installation or removal to its end, answering the password dialog; the messages.
-    QStringList Run(CLinuxSetupManager &manager, bool install, const QStringList &answers);
 };
 
 void tst_LinuxInstall::initTestCase()
@@ -101,28 +97,11 @@ void tst_LinuxInstall::initTestCase()
     SetLanguage(0);
 }
 
-QStringList tst_LinuxInstall::Run(CLinuxSetupManager &manager, bool install, const QStringList &answers)
-{
-    QSignalSpy done(&manager, SIGNAL(done()));
-    QSignalSpy messages(&manager, SIGNAL(message(QString)));
-    DialogAnswerer answerer(answers);
-    if (install)
-        manager.Install();
-    else
-        manager.Uninstall();
-    if (done.isEmpty() && !done.wait(240000))
-        return { QStringLiteral("<no end within four minutes>") };
-    QStringList texts;
-    for (const QList<QVariant> &arguments : qAsConst(messages))
-        texts << arguments.first().toString();
-    return texts;
-}
-
 void tst_LinuxInstall::wrongPasswordChangesNothing()
 {
     ChooseEverything();
     CLinuxSetupManager manager;
-    const QStringList messages = Run(manager, true, { "wrong", "Wrong", "" });
+    const QStringList messages = RunToEnd(manager, true, { "wrong", "Wrong", "" });
     QCOMPARE(messages, QStringList{ QStringLiteral("Invalid password") });
     const QStringList untouched = InstalledPaths() << g_inst << g_log << g_rules;
     for (const QString &path : untouched)
@@ -134,7 +113,7 @@ void tst_LinuxInstall::install()
     ChooseEverything();
     CLinuxSetupManager manager;
     const QString password = Env("INSTALLTEST_PASSWORD");
-    const QStringList messages = Run(manager, true, { password });
+    const QStringList messages = RunToEnd(manager, true, { password });
 
     QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa )."));
     QVERIFY(messages.contains(QStringLiteral("Downloading Firmwares")));
@@ -189,7 +168,7 @@ void tst_LinuxInstall::packageMissingOnServer()
     g_installManuals = g_installProfiles = g_installDrivers = false;
     CLinuxSetupManager manager;
 
-    const QStringList messages = Run(manager, true, { Env("INSTALLTEST_PASSWORD") });
+    const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
 
     QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nStagel.zip"));
     QVERIFY(QFileInfo(g_inst + QStringLiteral("/Cuebox")).isExecutable());
@@ -206,7 +185,7 @@ void tst_LinuxInstall::uninstall()
     manager.LoadInstallDir();
     manager.SetInstallDir(QStringLiteral("/somewhere/else"));
 
-    const QStringList messages = Run(manager, false, { Env("INSTALLTEST_PASSWORD") });
+    const QStringList messages = RunToEnd(manager, false, { Env("INSTALLTEST_PASSWORD") });
     // The wizard removes the temporary folder when it is closed.
     manager.RemoveTempDir();
 

@@ -3,8 +3,8 @@
 #include "AliasRecord.h"
 #include "BrandTable.h"
 #include "CMacSetupManager.h"
-#include "DialogAnswerer.h"
 #include "MacScripts.h"
+#include "RunToEnd.h"
 #include "SetupState.h"
 #include "TextTables.h"
 
@@ -93,7 +93,6 @@ private slots:
     void uninstall();
 
 private:
-    QStringList Run(CMacSetupManager &manager, bool install);
     QSet<QString> m_usrLocalBefore;
 };
 
@@ -108,30 +107,12 @@ void tst_MacInstall::initTestCase()
     m_usrLocalBefore = Tree(QStringLiteral("/usr/local"));
 }
 
-// Runs one installation or removal to its end, answering the password dialog; the messages.
-QStringList tst_MacInstall::Run(CMacSetupManager &manager, bool install)
-{
-    manager.SetInstallDir(Inst());
-    QSignalSpy done(&manager, SIGNAL(done()));
-    QSignalSpy messages(&manager, SIGNAL(message(QString)));
-    DialogAnswerer answerer({ Env("INSTALLTEST_PASSWORD") });
-    if (install)
-        manager.Install();
-    else
-        manager.Uninstall();
-    if (done.isEmpty() && !done.wait(240000))
-        return { QStringLiteral("<no end within four minutes>") };
-    QStringList texts;
-    for (const QList<QVariant> &arguments : qAsConst(messages))
-        texts << arguments.first().toString();
-    return texts;
-}
-
 void tst_MacInstall::install()
 {
     ChooseEverything();
     CMacSetupManager manager;
-    const QStringList messages = Run(manager, true);
+    manager.SetInstallDir(Inst());
+    const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
 
     QCOMPARE(messages.last(), QStringLiteral("Successfull ( %1 ).").arg(Inst()));
     QVERIFY(messages.contains(QStringLiteral("Uncompress ffmpeg")));
@@ -220,7 +201,8 @@ void tst_MacInstall::uninstall()
 {
     ChooseEverything();
     CMacSetupManager manager;
-    const QStringList messages = Run(manager, false);
+    manager.SetInstallDir(Inst());
+    const QStringList messages = RunToEnd(manager, false, { Env("INSTALLTEST_PASSWORD") });
     // The wizard removes the temporary folder when it is closed.
     manager.RemoveTempDir();
 

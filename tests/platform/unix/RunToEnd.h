@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CSetupManager.h"
+#include "DialogAnswerer.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
+// Runs one installation or removal to its end, answering each password dialog with the next of the
+// given texts; the messages that the run showed.
+inline QStringList RunToEnd(CSetupManager &manager, bool install, const QStringList &answers)
+{
+    QSignalSpy done(&manager, SIGNAL(done()));
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    DialogAnswerer answerer(answers);
+    if (install)
+        manager.Install();
+    else
+        manager.Uninstall();
+    if (done.isEmpty() && !done.wait(240000))
+        return { QStringLiteral("<no end within four minutes>") };
+    QStringList texts;
+    for (const QList<QVariant> &arguments : qAsConst(messages))
+        texts << arguments.first().toString();
+    return texts;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BrandTable.h"
+#include "SetupState.h"
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+#include <QtTest>
+
+// What the generated-file tests of the Unix managers share: the choices of a run, and the readers
+// and checkers of what the run wrote.
+
+constexpr auto g_testServer = "http://127.0.0.1:8765/Setup_install/";
+
+// Puts the choices into the setup state; each app is "key=display name".
+inline void ApplySelection(int brandSlot, const QStringList &apps, bool installApps, bool manuals, bool drivers)
+{
+    ResetSetupState();
+    QVERIFY(ApplyBrand(brandSlot));
+    g_serverUrl = QString::fromLatin1(g_testServer);
+    static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
+                                                  { "Gridmo", Gridmo }, { "SkyVo", SkyVo }, { "Vizo", Vizo },
+                                                  { "Rigkit", Rigkit } };
+    for (const QString &app : apps) {
+        const QString key = app.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(ids.contains(key), qPrintable(key));
+        g_products[ids.value(key)].selectedName = app.section(QLatin1Char('='), 1);
+    }
+    g_installApps = installApps;
+    g_installManuals = manuals;
+    g_installDrivers = drivers;
+}
+
+inline QString ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
+}
+
+// Runs a checker on a file; its whole output is the finding list.
+inline QString Findings(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished())
+        return program + QStringLiteral(" could not run: ") + process.errorString();
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
