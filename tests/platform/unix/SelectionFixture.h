@@ -3,6 +3,7 @@
 #include "BrandTable.h"
 #include "SetupState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -48,4 +49,48 @@ inline QString Findings(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished())
         return program + QStringLiteral(" could not run: ") + process.errorString();
     return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+// The columns of a table of runs: the folder of the expected files, the brand, the applications,
+// the options and the installation folder's name.
+inline void AddSelectionColumns()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<int>("brandSlot");
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<bool>("installApps");
+    QTest::addColumn<bool>("manuals");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QString>("folderName");
+}
+
+// Puts the choices of the current row into the setup state.
+inline void ApplyRowSelection()
+{
+    QFETCH(int, brandSlot);
+    QFETCH(QStringList, apps);
+    QFETCH(bool, installApps);
+    QFETCH(bool, manuals);
+    QFETCH(bool, drivers);
+    ApplySelection(brandSlot, apps, installApps, manuals, drivers);
+}
+
+// Compares the files of a run, by name, with the committed copies in folder;
+// INSTALLTOOL_UPDATE_GOLDEN=1 rewrites those first.
+inline void CompareWithGolden(const QMap<QString, QString> &actual, const QString &folder)
+{
+    const QDir expectedDir(folder);
+    if (qEnvironmentVariableIsSet("INSTALLTOOL_UPDATE_GOLDEN")) {
+        QVERIFY(QDir().mkpath(expectedDir.path()));
+        for (const QString &old : expectedDir.entryList(QDir::Files))
+            QVERIFY(QFile::remove(expectedDir.filePath(old)));
+        for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+            QFile file(expectedDir.filePath(it.key()));
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+            QVERIFY(file.write(it.value().toUtf8()) >= 0);
+        }
+    }
+    QCOMPARE(actual.keys(), expectedDir.entryList(QDir::Files, QDir::Name));
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+        QCOMPARE(it.value(), ReadAll(expectedDir.filePath(it.key())));
 }

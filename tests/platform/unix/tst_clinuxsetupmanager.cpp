@@ -52,13 +52,7 @@ void tst_CLinuxSetupManager::defaultFolder()
 
 void tst_CLinuxSetupManager::generatedFiles_data()
 {
-    QTest::addColumn<QString>("golden");
-    QTest::addColumn<int>("brandSlot");
-    QTest::addColumn<QStringList>("apps");
-    QTest::addColumn<bool>("installApps");
-    QTest::addColumn<bool>("manuals");
-    QTest::addColumn<bool>("drivers");
-    QTest::addColumn<QString>("folderName");
+    AddSelectionColumns();
 
     const int halvexa = BrandSlot(QStringLiteral("halvexa"));
     const QStringList all = { "Cuebox=Cuebox", "Stagel=Stagel", "Stagel2=Stagel 2", "Gridmo=Gridmo", "SkyVo=SkyVo", "Vizo=Vizo" };
@@ -78,13 +72,8 @@ void tst_CLinuxSetupManager::generatedFiles_data()
 void tst_CLinuxSetupManager::generatedFiles()
 {
     QFETCH(QString, golden);
-    QFETCH(int, brandSlot);
-    QFETCH(QStringList, apps);
-    QFETCH(bool, installApps);
-    QFETCH(bool, manuals);
-    QFETCH(bool, drivers);
     QFETCH(QString, folderName);
-    ApplySelection(brandSlot, apps, installApps, manuals, drivers);
+    ApplyRowSelection();
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     FakeSudo sudo;
@@ -107,20 +96,9 @@ void tst_CLinuxSetupManager::generatedFiles()
     for (const QString &name : captured.entryList(QDir::Files))
         actual.insert(name, stable(ReadAll(captured.filePath(name))));
 
-    const QDir expectedDir(QStringLiteral(GOLDEN_DIR "/") + golden);
-    if (qEnvironmentVariableIsSet("INSTALLTOOL_UPDATE_GOLDEN")) {
-        QVERIFY(QDir().mkpath(expectedDir.path()));
-        for (const QString &old : expectedDir.entryList(QDir::Files))
-            QVERIFY(QFile::remove(expectedDir.filePath(old)));
-        for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
-            QFile file(expectedDir.filePath(it.key()));
-            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-            QVERIFY(file.write(it.value().toUtf8()) >= 0);
-        }
-    }
-    QCOMPARE(actual.keys(), expectedDir.entryList(QDir::Files, QDir::Name));
-    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
-        QCOMPARE(it.value(), ReadAll(expectedDir.filePath(it.key())));
+    CompareWithGolden(actual, QStringLiteral(GOLDEN_DIR "/") + golden);
+    if (QTest::currentTestFailed())
+        return;
 
     // What the shell, the linter and the desktop entry checker say of the real files.
     for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files)) {

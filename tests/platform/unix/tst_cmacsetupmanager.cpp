@@ -200,13 +200,7 @@ void tst_CMacSetupManager::bundleIdentifier()
 
 void tst_CMacSetupManager::generatedFiles_data()
 {
-    QTest::addColumn<QString>("golden");
-    QTest::addColumn<int>("brandSlot");
-    QTest::addColumn<QStringList>("apps");
-    QTest::addColumn<bool>("installApps");
-    QTest::addColumn<bool>("manuals");
-    QTest::addColumn<bool>("drivers");
-    QTest::addColumn<QString>("folderName");
+    AddSelectionColumns();
 
     const int halvexa = BrandSlot(QStringLiteral("halvexa"));
     const QStringList all = { "Cuebox=Cuebox", "Stagel=Stagel", "Stagel2=Stagel 2", "Gridmo=Gridmo", "SkyVo=SkyVo",
@@ -231,13 +225,8 @@ void tst_CMacSetupManager::generatedFiles_data()
 void tst_CMacSetupManager::generatedFiles()
 {
     QFETCH(QString, golden);
-    QFETCH(int, brandSlot);
-    QFETCH(QStringList, apps);
-    QFETCH(bool, installApps);
-    QFETCH(bool, manuals);
-    QFETCH(bool, drivers);
     QFETCH(QString, folderName);
-    ApplySelection(brandSlot, apps, installApps, manuals, drivers);
+    ApplyRowSelection();
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     FakeSudo sudo;
@@ -280,17 +269,9 @@ void tst_CMacSetupManager::generatedFiles()
     bundleFiles.sort();
     actual.insert(QStringLiteral("bundles.txt"), bundleFiles.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
-    const QDir expectedDir(QStringLiteral(GOLDEN_DIR "/") + golden);
-    if (qEnvironmentVariableIsSet("INSTALLTOOL_UPDATE_GOLDEN")) {
-        QVERIFY(QDir().mkpath(expectedDir.path()));
-        for (const QString &old : expectedDir.entryList(QDir::Files))
-            QVERIFY(QFile::remove(expectedDir.filePath(old)));
-        for (auto it = actual.cbegin(); it != actual.cend(); ++it)
-            QVERIFY2(WriteFile(expectedDir.filePath(it.key()), it.value().toUtf8()), qPrintable(it.key()));
-    }
-    QCOMPARE(actual.keys(), expectedDir.entryList(QDir::Files, QDir::Name));
-    for (auto it = actual.cbegin(); it != actual.cend(); ++it)
-        QCOMPARE(it.value(), ReadAll(expectedDir.filePath(it.key())));
+    CompareWithGolden(actual, QStringLiteral(GOLDEN_DIR "/") + golden);
+    if (QTest::currentTestFailed())
+        return;
 
     for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files)) {
         const QString path = captured.filePath(name);
