@@ -15,7 +15,9 @@ namespace {
 int HeightAt(const QLayout *layout, int width)
 {
     const int least = layout->totalMinimumSize().height();
-    return std::max(least, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height());
+    const int wanted =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    return std::max(least, wanted);
 }
 
 } // namespace
@@ -63,7 +65,8 @@ void CWindowFit::Fit()
     // The width the content asks for, within the area; a window already wider (the user's choice,
     // or a longer text seen before) keeps its width as long as it fits.
     const bool sized = m_window->testAttribute(Qt::WA_Resized);
-    const int fitted = std::max(layout->totalMinimumSize().width(), std::min(layout->totalSizeHint().width(), maxWidth));
+    const int fitted =
+        std::max(layout->totalMinimumSize().width(), std::min(layout->totalSizeHint().width(), maxWidth));
     const int width = std::max(fitted, sized ? std::min(m_window->width(), maxWidth) : 0);
     const int least = std::min(HeightAt(layout, fitted), maxHeight);
     const int height = std::min(std::max(HeightAt(layout, width), sized ? m_window->height() : 0), maxHeight);

@@ -79,11 +79,11 @@ void CheckNothingCut(const Setup &setup)
         const QRect where(widget->mapTo(&setup, QPoint(0, 0)), widget->size());
         QVERIFY2(inside.contains(where), qPrintable(Describe(widget) + QStringLiteral(" outside the window")));
         const auto *label = qobject_cast<const QLabel *>(widget);
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
         if (label && label->wordWrap()) {
             QVERIFY2(widget->height() >= label->heightForWidth(widget->width()),
                      qPrintable(Describe(widget) + QStringLiteral(" cut at the bottom")));
-        } else if ((label && !label->text().isEmpty())
-                   || (qobject_cast<const QAbstractButton *>(widget) && !static_cast<const QAbstractButton *>(widget)->text().isEmpty())) {
+        } else if ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty())) {
             const QSize needed = widget->minimumSizeHint();
             QVERIFY2(widget->width() >= needed.width() && widget->height() >= needed.height(),
                      qPrintable(Describe(widget) + QStringLiteral(" smaller than its text")));
@@ -179,7 +179,8 @@ void tst_SetupAccess::fitsScreen()
                                 .arg(setup.frameGeometry().x()).arg(setup.frameGeometry().y())
                                 .arg(setup.frameGeometry().width()).arg(setup.frameGeometry().height())));
         for (QPushButton *button : buttons)
-            QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(QString::fromLatin1(page) + button->text()));
+            QVERIFY2(button->isVisible() && button->isEnabled(),
+                     qPrintable(QString::fromLatin1(page) + QLatin1Char(' ') + button->text()));
         CheckNothingCut(setup);
     };
     checkPage("standard", {setup.m_nextButton, setup.m_closeButton});
@@ -245,7 +246,8 @@ void tst_SetupAccess::accessibleNames()
     // The bar says what it is downloading.
     setup.m_nextButton->click();
     setup.m_nextButton->click();
-    QCOMPARE(setup.m_progressView->m_bar->accessibleDescription(), GetText(IdleManager::TextDownloading) + QStringLiteral(" Common"));
+    QCOMPARE(setup.m_progressView->m_bar->accessibleDescription(),
+             GetText(IdleManager::TextDownloading) + QStringLiteral(" Common"));
 }
 
 // Tab visits what the eye reads, row by row and column by column, and passes over the flag.
@@ -279,8 +281,8 @@ void tst_SetupAccess::tabChain()
     // The folder page: the folder row, then the buttons; the fixed base folder field is passed over.
     setup.m_nextButton->click();
     setup.m_browseButton->setFocus(Qt::TabFocusReason);
-    for (QWidget *next : {static_cast<QWidget *>(setup.m_folderNameEdit), static_cast<QWidget *>(setup.m_previousButton),
-                          static_cast<QWidget *>(setup.m_nextButton)}) {
+    const QList<QWidget *> folderChain{setup.m_folderNameEdit, setup.m_previousButton, setup.m_nextButton};
+    for (QWidget *next : folderChain) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }

@@ -69,11 +69,13 @@ void tst_TextContrast::styleSheetKeepsReadableBrands()
 {
     // Readable colours stay as the brand gives them; a poor pair gets the better of black or white.
     const QString dark = WizardStyleSheet(QColor(75, 75, 75), Qt::white, QColor(192, 81, 0), QColor(0, 255, 0));
-    QVERIFY2(dark.contains(QLatin1String("QPushButton { color: #ffffff; selection-background-color: #c05100 }")), qPrintable(dark));
+    QVERIFY2(dark.contains(QLatin1String("QPushButton { color: #ffffff; selection-background-color: #c05100 }")),
+             qPrintable(dark));
     QVERIFY2(dark.contains(QLatin1String("QProgressBar { color: #000000 }")), qPrintable(dark));
     const QString light = WizardStyleSheet(QColor(245, 242, 235), QColor(40, 30, 60), QColor(120, 60, 170),
                                            QColor(40, 200, 220));
-    QVERIFY2(light.contains(QLatin1String("QPushButton { color: #ffffff; selection-background-color: #783caa }")), qPrintable(light));
+    QVERIFY2(light.contains(QLatin1String("QPushButton { color: #ffffff; selection-background-color: #783caa }")),
+             qPrintable(light));
     QVERIFY2(light.contains(QLatin1String("QProgressBar { color: #281e3c }")), qPrintable(light));
     QVERIFY(light.contains(QLatin1String(":focus")));
 }
