@@ -1,0 +1,92 @@
+#include "CWinShortcuts.h"
+
+#include "BrandTable.h"
+#include "SetupState.h"
+#include "ShortcutScript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CWinSetupManager", text);
+}
+
+struct ShortcutApp
+{
+    ProductId id;
+    const char *target;
+};
+
+// In the order the shortcuts are made; Vizo and Rigkit get none.
+constexpr ShortcutApp g_shortcutApps[] = {
+    { Cuebox, "/Cuebox.exe" }, { Stagel, "/Stagel.exe" },     { Stagel2, "/Stagel2.exe" },
+    { Gridmo, "/GRIDMO.exe" }, { SkyVo, "/Sky-Vo 2.exe" },
+};
+
+// The one brand whose SkyVo carries its icon second.
+constexpr int SkyVoSecondIconBrand = 15;
+
+std::wstring Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+} // namespace
+
+CWinShortcuts::CWinShortcuts(CWinSystem &system, const QString &installDir, const QString &tempDir)
+    : m_system(system)
+    , m_installDir(installDir)
+    , m_tempDir(tempDir)
+{
+}
+
+int CWinShortcuts::BrandIconIndex()
+{
+    static const QStringList icons = [] {
+        QStringList names;
+        for (int number = 1; number <= BrandCount; ++number)
+            names << QStringLiteral("IDI_ICON%1").arg(number);
+        names.sort();
+        return names;
+    }();
+    return icons.indexOf(QStringLiteral("IDI_ICON%1").arg(int(g_brandIndex) + 1));
+}
+
+void CWinShortcuts::CreateShortcuts()
+{
+    const int icon = BrandIconIndex();
+    const QString desktop = QDir::fromNativeSeparators(QString::fromStdWString(m_system.DesktopFolder()));
+    for (const ShortcutApp &app : g_shortcutApps) {
+        const QString &name = g_products[app.id].selectedName;
+        if (name.isEmpty())
+            continue;
+        const int appIcon = app.id == SkyVo ? (g_brandIndex == SkyVoSecondIconBrand ? 1 : 0) : icon;
+        CreateShortcut(m_installDir + QLatin1String(app.target), desktop, name, appIcon);
+    }
+}
+
+void CWinShortcuts::CreateShortcut(const QString &target, const QString &folder, const QString &name, int iconIndex)
+{
+    const QString scriptPath = m_tempDir + tr("/CreateShortcut.vbs");
+    const QString tempLink = tr("%1/%2.lnk").arg(m_installDir, name);
+    const QString link = tr("%1/%2.lnk").arg(folder, name);
+
+    QSaveFile script(scriptPath);
+    if (!script.open(QIODevice::WriteOnly))
+        return;
+    const std::string text = ShortcutScript(tempLink.toStdWString(), target.toStdWString(), iconIndex);
+    if (script.write(text.data(), qint64(text.size())) != qint64(text.size()) || !script.commit())
+        return;
+
+    unsigned long exitCode = 0;
+    m_system.StartHidden(tr("cscript /nologo \"%1\"").arg(QDir::toNativeSeparators(scriptPath)).toStdWString(),
+                         exitCode);
+    m_system.CopyReplacing(Native(tempLink), Native(link));
+    QFile::remove(tempLink);
+}
