@@ -1,7 +1,5 @@
 #include "CSimulatedWinSystem.h"
 
-#include "SimulatedScriptHost.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,17 +150,20 @@ bool CSimulatedWinSystem::StartElevated(const std::wstring &file, const std::wst
     return true;
 }
 
-bool CSimulatedWinSystem::StartHidden(const std::wstring &commandLine, unsigned long &exitCode)
+bool CSimulatedWinSystem::CreateLink(const std::wstring &linkFile, const std::wstring &target,
+                                     const std::wstring &iconFile, int iconIndex)
 {
-    // The only console program this system knows is the script host.
-    static const QRegularExpression scriptHost(QStringLiteral("^cscript /nologo \"([^\"]+)\"$"));
-    const QRegularExpressionMatch match = scriptHost.match(Q(commandLine));
-    if (!match.hasMatch())
+    // Windows refuses these characters in a file name.
+    static const QRegularExpression invalid(QStringLiteral("[<>:\"/\\\\|?*\\x00-\\x1f]"));
+    const QFileInfo link(QDir::fromNativeSeparators(Q(linkFile)));
+    if (link.fileName().isEmpty() || invalid.match(link.fileName()).hasMatch() || !link.dir().exists())
         return false;
-    m_log.push_back(L"hidden " + commandLine);
-    QFile script(match.captured(1));
-    exitCode = script.open(QIODevice::ReadOnly) ? RunSimulatedShortcutScript(script.readAll()) : 1;
-    return true;
+    QFile file(link.filePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString icon = iconIndex < 0 ? QString() : QStringLiteral("%1,%2").arg(Q(iconFile)).arg(iconIndex);
+    const QByteArray text = QStringLiteral("TargetPath=%1\nIconLocation=%2\n").arg(Q(target), icon).toUtf8();
+    return file.write(text) == text.size();
 }
 
 bool CSimulatedWinSystem::CopyReplacing(const std::wstring &from, const std::wstring &to)

@@ -9,9 +9,8 @@
 
 // A stand-in for Windows on every other system and in the tests. The registry lives in memory
 // with value types and stored lengths and answers with Windows' codes and message texts; files
-// are the host's own; elevated and hidden starts are recorded in order in m_log, and the console
-// script host carries out the statements of a shortcut script, read in a single-byte code page as
-// the real host reads it. A saved shortcut is a text file of its properties.
+// are the host's own; elevated starts are recorded in order in m_log. A shell link is a text file
+// of its target and icon, saved only under a name that Windows accepts.
 class CSimulatedWinSystem : public CWinSystem
 {
 public:
@@ -23,7 +22,8 @@ public:
     long DeleteTree(WinRoot root, const std::wstring &subKey) override;
     std::wstring ErrorText(long code) override;
     bool StartElevated(const std::wstring &file, const std::wstring &parameters, unsigned long &exitCode) override;
-    bool StartHidden(const std::wstring &commandLine, unsigned long &exitCode) override;
+    bool CreateLink(const std::wstring &linkFile, const std::wstring &target, const std::wstring &iconFile,
+                    int iconIndex) override;
     bool CopyReplacing(const std::wstring &from, const std::wstring &to) override;
     void NotifyAssociationsChanged() override;
     std::wstring DesktopFolder() override;
@@ -40,7 +40,7 @@ public:
 
     std::wstring m_desktop;
     unsigned long m_elevatedExitCode = 0;
-    // "elevated <file> <parameters>", "hidden <command line>", "notify associations", in order.
+    // "elevated <file> <parameters>" and "notify associations", in order.
     std::vector<std::wstring> m_log;
 
 private:
@@ -58,7 +58,6 @@ private:
 
     static std::wstring FullPath(WinRoot root, const std::wstring &subKey);
     bool IsReadOnly(const std::wstring &fullPath) const;
-    long RunScript(const std::wstring &path);
 
     std::map<std::wstring, Key> m_keys;
     std::set<std::wstring> m_readOnly;

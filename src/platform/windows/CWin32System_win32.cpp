@@ -2,7 +2,9 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <objbase.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 namespace {
 
@@ -20,15 +22,6 @@ HKEY RootKey(WinRoot root)
         break;
     }
     return HKEY_CLASSES_ROOT;
-}
-
-// Waits for a started process without a time limit and gives its exit code.
-void WaitAndClose(HANDLE process, unsigned long &exitCode)
-{
-    WaitForSingleObject(process, INFINITE);
-    DWORD code = 0;
-    exitCode = GetExitCodeProcess(process, &code) ? code : 0;
-    CloseHandle(process);
 }
 
 } // namespace
@@ -106,23 +99,37 @@ bool CWin32System::StartElevated(const std::wstring &file, const std::wstring &p
     if (!ShellExecuteExW(&info))
         return false;
     exitCode = 0;
-    if (info.hProcess)
-        WaitAndClose(info.hProcess, exitCode);
+    if (info.hProcess) {
+        WaitForSingleObject(info.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(info.hProcess, &code))
+            exitCode = code;
+        CloseHandle(info.hProcess);
+    }
     return true;
 }
 
-bool CWin32System::StartHidden(const std::wstring &commandLine, unsigned long &exitCode)
+bool CWin32System::CreateLink(const std::wstring &linkFile, const std::wstring &target, const std::wstring &iconFile,
+                              int iconIndex)
 {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    std::wstring line = commandLine; // CreateProcessW may write into its command line
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr,
-                        nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    WaitAndClose(process.hProcess, exitCode);
-    return true;
+    // The GUI thread has COM already; elsewhere it is started for this call only.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW *link = nullptr;
+    bool saved = false;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void **>(&link)))) {
+        IPersistFile *file = nullptr;
+        if (SUCCEEDED(link->SetPath(target.c_str()))
+            && (iconIndex < 0 || SUCCEEDED(link->SetIconLocation(iconFile.c_str(), iconIndex)))
+            && SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+            saved = SUCCEEDED(file->Save(linkFile.c_str(), TRUE));
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return saved;
 }
 
 bool CWin32System::CopyReplacing(const std::wstring &from, const std::wstring &to)

@@ -14,7 +14,8 @@ public:
     long DeleteTree(WinRoot root, const std::wstring &subKey) override;
     std::wstring ErrorText(long code) override;
     bool StartElevated(const std::wstring &file, const std::wstring &parameters, unsigned long &exitCode) override;
-    bool StartHidden(const std::wstring &commandLine, unsigned long &exitCode) override;
+    bool CreateLink(const std::wstring &linkFile, const std::wstring &target, const std::wstring &iconFile,
+                    int iconIndex) override;
     bool CopyReplacing(const std::wstring &from, const std::wstring &to) override;
     void NotifyAssociationsChanged() override;
     std::wstring DesktopFolder() override;

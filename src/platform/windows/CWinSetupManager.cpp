@@ -104,7 +104,7 @@ void CWinSetupManager::Finish(bool success)
         emit message(GetText(TextFinalize));
         if (g_installApps) {
             CWinRegistration(m_system, m_registry).WriteRegistration(m_installDir);
-            CWinShortcuts(m_system, m_installDir, m_tempDir).CreateShortcuts();
+            CWinShortcuts(m_system, m_installDir).CreateShortcuts();
             const QString setup = m_installDir + tr("/%1.exe").arg(g_setupBaseName);
             if (!QFileInfo::exists(setup))
                 QFile::rename(m_installDir + tr("/Setup.exe"), setup);

@@ -2,12 +2,10 @@
 
 #include "BrandTable.h"
 #include "SetupState.h"
-#include "ShortcutScript.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -39,10 +37,9 @@ std::wstring Native(const QString &path)
 
 } // namespace
 
-CWinShortcuts::CWinShortcuts(CWinSystem &system, const QString &installDir, const QString &tempDir)
+CWinShortcuts::CWinShortcuts(CWinSystem &system, const QString &installDir)
     : m_system(system)
     , m_installDir(installDir)
-    , m_tempDir(tempDir)
 {
 }
 
@@ -73,20 +70,10 @@ void CWinShortcuts::CreateShortcuts()
 
 void CWinShortcuts::CreateShortcut(const QString &target, const QString &folder, const QString &name, int iconIndex)
 {
-    const QString scriptPath = m_tempDir + tr("/CreateShortcut.vbs");
     const QString tempLink = tr("%1/%2.lnk").arg(m_installDir, name);
     const QString link = tr("%1/%2.lnk").arg(folder, name);
-
-    QSaveFile script(scriptPath);
-    if (!script.open(QIODevice::WriteOnly))
-        return;
-    const std::string text = ShortcutScript(tempLink.toStdWString(), target.toStdWString(), iconIndex);
-    if (script.write(text.data(), qint64(text.size())) != qint64(text.size()) || !script.commit())
-        return;
-
-    unsigned long exitCode = 0;
-    m_system.StartHidden(tr("cscript /nologo \"%1\"").arg(QDir::toNativeSeparators(scriptPath)).toStdWString(),
-                         exitCode);
+    // The name travels as data, whatever characters the server's brand file gives it.
+    m_system.CreateLink(Native(tempLink), Native(target), Native(target), iconIndex);
     m_system.CopyReplacing(Native(tempLink), Native(link));
     QFile::remove(tempLink);
 }

@@ -4,12 +4,12 @@
 
 #include <QString>
 
-// The desktop shortcuts of the chosen applications. Each is made by a generated script that the
-// console script host runs, first inside the installation folder and then copied to the desktop.
+// The desktop shortcuts of the chosen applications, each saved through the shell's link interface
+// inside the installation folder first and then copied to the desktop.
 class CWinShortcuts
 {
 public:
-    CWinShortcuts(CWinSystem &system, const QString &installDir, const QString &tempDir);
+    CWinShortcuts(CWinSystem &system, const QString &installDir);
 
     // The position of the brand's icon among the executables' icons: their names sorted as text.
     static int BrandIconIndex();
@@ -20,5 +20,4 @@ public:
 private:
     CWinSystem &m_system;
     QString m_installDir;
-    QString m_tempDir;
 };

@@ -49,8 +49,10 @@ public:
     // Starts file through the shell with administrator rights and waits for it to end. False when
     // it could not start (missing file, elevation declined); the shell shows no box of its own.
     virtual bool StartElevated(const std::wstring &file, const std::wstring &parameters, unsigned long &exitCode) = 0;
-    // Starts a console program without a window and waits for it to end; false when it could not start.
-    virtual bool StartHidden(const std::wstring &commandLine, unsigned long &exitCode) = 0;
+    // Saves a shell link at linkFile to target, with the icon at iconIndex in iconFile (none when the
+    // index is negative); false when it could not be saved.
+    virtual bool CreateLink(const std::wstring &linkFile, const std::wstring &target, const std::wstring &iconFile,
+                            int iconIndex) = 0;
     // Copies a file, replacing the target.
     virtual bool CopyReplacing(const std::wstring &from, const std::wstring &to) = 0;
     // Tells the shell that file associations changed.
