@@ -1,10 +1,12 @@
 #!/bin/sh
 # Cross-builds the real Windows system layer with the contract table and runs it under Wine.
-# usage: winecontract.sh SOURCE_DIR
+# usage: winecontract.sh SOURCE_DIR BUILD_DIR
+# The program is built in BUILD_DIR, which a later run reuses.
 # Exits 77 (skipped) where mingw-w64 or Wine is missing. Wine gets a private HOME and prefix in a
 # temporary folder, so that nothing it makes (desktop links, menu entries) reaches the host's home.
 set -u
 top="$1"
+build="$2"
 for tool in x86_64-w64-mingw32-g++ wine wineserver cmake; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "skipped: $tool is missing (Debian packages g++-mingw-w64-x86-64, wine, wine64)"
@@ -32,13 +34,13 @@ fail() {
 # A fresh prefix takes tens of seconds; it is made while the program builds.
 wineboot --init >"$work/wineboot.log" 2>&1 &
 boot=$!
-cmake -S "$top/tests/platform/windows/wine" -B "$work/build" \
+cmake -S "$top/tests/platform/windows/wine" -B "$build" \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >"$work/build.log" 2>&1 \
-    && cmake --build "$work/build" >>"$work/build.log" 2>&1 \
+    && cmake --build "$build" >>"$work/build.log" 2>&1 \
     || { cat "$work/build.log"; fail "the cross-build failed"; }
 wait "$boot"
 
-wine "$work/build/winsystem_contract.exe" >"$work/out.txt" 2>"$work/wine.log"
+wine "$build/winsystem_contract.exe" >"$work/out.txt" 2>"$work/wine.log"
 status=$?
 wineserver -w
 # A program that Wine cannot run may still exit 0: the closing line decides.
