@@ -177,7 +177,7 @@ void CWinSetupManager::Cleanup()
             if (!IsSelected(app.id))
                 continue;
             QFile::remove(m_installDir + QLatin1String(app.executable));
-            if (app.hasShortcut)
+            if (app.hasShortcut && CWinShortcuts::IsLinkName(g_products[app.id].selectedName))
                 QFile::remove(desktop + tr("/%1.lnk").arg(g_products[app.id].selectedName));
             if (app.id == Vizo)
                 RemoveDir(m_installDir + tr("/Vizo_Data"));

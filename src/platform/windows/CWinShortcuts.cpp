@@ -55,13 +55,19 @@ int CWinShortcuts::BrandIconIndex()
     return icons.indexOf(QStringLiteral("IDI_ICON%1").arg(int(g_brandIndex) + 1));
 }
 
+bool CWinShortcuts::IsLinkName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 void CWinShortcuts::CreateShortcuts()
 {
     const int icon = BrandIconIndex();
     const QString desktop = QDir::fromNativeSeparators(QString::fromStdWString(m_system.DesktopFolder()));
     for (const ShortcutApp &app : g_shortcutApps) {
         const QString &name = g_products[app.id].selectedName;
-        if (name.isEmpty())
+        if (!IsLinkName(name))
             continue;
         const int appIcon = app.id == SkyVo ? (g_brandIndex == SkyVoSecondIconBrand ? 1 : 0) : icon;
         CreateShortcut(m_installDir + QLatin1String(app.target), desktop, name, appIcon);

@@ -263,6 +263,8 @@ void tst_CWinSetupManager::shortcuts_data()
     QTest::newRow("a name with a double quote makes no link and nothing else")
         << 0 << QStringList{ "SkyVo=Sky \" : CreateObject(\"WScript.Shell\").Run(\"calc\") : x = \"", "Cuebox=Cuebox" }
         << QStringList{ "Cuebox|Cuebox.exe|0" };
+    QTest::newRow("a name that climbs out of the desktop makes no link")
+        << 0 << QStringList{ "Gridmo=../Escaped", "SkyVo=..\\Escaped", "Stagel=.." } << QStringList();
 }
 
 void tst_CWinSetupManager::shortcuts()
@@ -291,6 +293,7 @@ void tst_CWinSetupManager::shortcuts()
     links.sort();
     QCOMPARE(made, links);
     QCOMPARE(QDir(rig.manager.m_installDir).entryList({ QStringLiteral("*.lnk") }, QDir::Files), QStringList());
+    QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files), QStringList());
 }
 
 void tst_CWinSetupManager::cleanupRemovesTheChosenApplicationsOnly()
@@ -311,6 +314,12 @@ void tst_CWinSetupManager::cleanupRemovesTheChosenApplicationsOnly()
     QCOMPARE(Files(rig.manager.m_installDir),
              (QStringList{ "Manuals/Cuebox.txt", "Notes.TXT", "Stagel.exe", "keep.xml" }));
     QCOMPARE(Files(rig.Desktop(QString())), QStringList{ "Stagel.lnk" });
+
+    // A name from the server never leads the clean-up out of the desktop.
+    QVERIFY(Touch(rig.dir.filePath(QStringLiteral("Outside.lnk"))));
+    g_products[Cuebox].selectedName = QStringLiteral("../Outside");
+    rig.manager.Cleanup();
+    QVERIFY(QFileInfo::exists(rig.dir.filePath(QStringLiteral("Outside.lnk"))));
 }
 
 void tst_CWinSetupManager::finishRunsTheInstallersInsideOneHide_data()
