@@ -32,6 +32,7 @@ private slots:
     void packages_data();
     void packages();
     void installFolderIsRecordedAndFound();
+    void placingReplacesAndABrokenPackageIsReported();
 };
 
 namespace {
@@ -414,6 +415,33 @@ void tst_CWinSetupManager::installFolderIsRecordedAndFound()
     QCOMPARE(next.m_installDir, QStringLiteral("C:/Halvexa"));
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, folder);
+}
+
+void tst_CWinSetupManager::placingReplacesAndABrokenPackageIsReported()
+{
+    // The workflow's placing step, open to the test.
+    struct CPlacingManager : CWinSetupManager
+    {
+        using CWinSetupManager::CopyPackage;
+        using CWinSetupManager::CWinSetupManager;
+    };
+    Rig rig;
+    CPlacingManager manager(rig.system);
+    const QString downloaded = rig.dir.filePath(QStringLiteral("temp folder/Cuebox.zip"));
+    QFile file(downloaded);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not an archive") > 0);
+    file.close();
+    const QString placed = rig.Installed(QStringLiteral("Cuebox.zip"));
+    QVERIFY(Touch(placed));
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+
+    QVERIFY(manager.CopyPackage(downloaded, placed));
+    QCOMPARE(ReadAll(placed), QStringLiteral("not an archive"));
+    QVERIFY(!manager.Extract(placed));
+
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Uncompress Cuebox"));
+    QVERIFY(!QFileInfo::exists(placed));
+    QVERIFY(!manager.CopyPackage(rig.dir.filePath(QStringLiteral("missing.zip")), placed));
 }
 
 QTEST_MAIN(tst_CWinSetupManager)
