@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -23,6 +25,7 @@ private:
     QString m_dir;
 };
 
+#ifdef Q_OS_UNIX
 // Caps the size of any file this process writes, like a full disk; undone on destruction.
 class FileSizeLimit
 {
@@ -43,6 +46,7 @@ private:
     rlimit m_saved{};
     bool m_active = false;
 };
+#endif
 
 QByteArray Pattern(int size)
 {
@@ -367,6 +371,9 @@ void tst_DownloadManager::unwritableFolder()
 
 void tst_DownloadManager::diskFullRemovesPartialFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a per-process file size limit exists only on Unix");
+#else
     m_server->ServeData(QStringLiteral("Common.zip"), Pattern(2 * 1024 * 1024));
     bool finished = false;
     {
@@ -378,6 +385,7 @@ void tst_DownloadManager::diskFullRemovesPartialFile()
     QVERIFY(!m_manager->m_success);
     QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Common.zip"));
     QCOMPARE(FolderEntries(m_folder), QStringList());
+#endif
 }
 
 void tst_DownloadManager::bodyStreamsToPartialFile()

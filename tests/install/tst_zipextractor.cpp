@@ -6,8 +6,10 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -37,6 +39,7 @@ bool WriteFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+#ifdef Q_OS_UNIX
 // Lowers the largest file this process may write, so that writes fail as on a full disk.
 class FileSizeLimit
 {
@@ -61,6 +64,7 @@ private:
     void (*m_previousHandler)(int) = nullptr;
     bool m_ok = false;
 };
+#endif
 
 } // namespace
 
@@ -214,6 +218,9 @@ void tst_ZipExtractor::stopsWhenTargetCannotBeWritten()
 
 void tst_ZipExtractor::stopsWhenDiskIsFull()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a per-process file size limit exists only on Unix");
+#else
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     const QString zipPath = dir.filePath(QStringLiteral("big.zip"));
@@ -231,6 +238,7 @@ void tst_ZipExtractor::stopsWhenDiskIsFull()
     QVERIFY(!extracted);
     QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("big.bin"), QStringLiteral("big.zip") }));
     QCOMPARE(ReadAll(dir.filePath(QStringLiteral("big.bin"))), QByteArray("earlier"));
+#endif
 }
 
 void tst_ZipExtractor::rejectsUnreadableArchive_data()

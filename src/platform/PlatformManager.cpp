@@ -1,0 +1,24 @@
+#include "PlatformManager.h"
+
+#include "CSetupManager.h"
+
+#if defined(Q_OS_WIN)
+#include "CWin32System_win32.h"
+#include "CWinSetupManager.h"
+#elif defined(Q_OS_LINUX)
+#include "CLinuxSetupManager.h"
+#endif
+
+std::unique_ptr<CSetupManager> CreatePlatformManager()
+{
+#if defined(Q_OS_WIN)
+    // The system layer outlives every manager of the process.
+    static CWin32System system;
+    return std::make_unique<CWinSetupManager>(system);
+#elif defined(Q_OS_LINUX)
+    return std::make_unique<CLinuxSetupManager>();
+#else
+    // The macOS manager does not exist yet; the platform-independent workflow serves.
+    return std::make_unique<CSetupManager>();
+#endif
+}
