@@ -3,6 +3,7 @@
 #include "BrandTable.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "ZipCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,7 +114,12 @@ void CSetupManager::OnDownloadFinished()
     m_downloading = false;
     const QString local = m_downloader.m_url;
     const QString url = m_packages.at(m_packageIndex);
-    if (m_downloader.m_success && QFileInfo::exists(local)) {
+    const bool received = m_downloader.m_success && QFileInfo::exists(local);
+    const bool whole = received && (!local.endsWith(QLatin1String(".zip")) || IsWholeZip(local));
+    // A damaged package must not take the plain name from its retry.
+    if (received && !whole)
+        QFile::remove(local);
+    if (whole) {
         m_arrived << local;
         m_urlOfArrived.insert(QFileInfo(local).fileName(), url);
     } else if (!m_retried) {

@@ -4,6 +4,7 @@
 #include "SetupResources.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "ZipFixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,9 +83,22 @@ const QStringList AllPackages { QStringLiteral("Common.zip"), QStringLiteral("Fi
                                 QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip"),
                                 QStringLiteral("Lin/Extras.zip") };
 
+// The bytes the server holds for a package; a zip package is a real archive, the same on every call.
 QByteArray Body(const QString &package)
 {
-    return "content of " + package.toUtf8();
+    static QHash<QString, QByteArray> zips;
+    const QByteArray text = "content of " + package.toUtf8();
+    if (!package.endsWith(QLatin1String(".zip")))
+        return text;
+    if (!zips.contains(package)) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("package.zip"));
+        QFile file(path);
+        if (!dir.isValid() || !WriteZip(path, { { QStringLiteral("readme.txt"), text } }) || !file.open(QIODevice::ReadOnly))
+            return {};
+        zips.insert(package, file.readAll());
+    }
+    return zips.value(package);
 }
 
 QByteArray ReadAll(const QString &path)
@@ -454,6 +468,13 @@ void tst_SetupManager::packageNotInPlace_data()
         << "Manuals.zip" << QStringList() << QStringList { "Manuals.zip" } << "Cleanup Cuebox Stagel"
         << QStringList { "Common.zip", "Firmwares.zip", "Profiles.zip", "Extras.zip" }
         << QByteArray("Cuebox=4.2\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+    QTest::newRow("an application's package cut short: retried, listed, its earlier files kept")
+        << "cut Lin/Extras.zip" << QStringList() << QStringList { "Extras.zip" } << "Cleanup Stagel"
+        << QStringList(all.mid(0, 4)) << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+    QTest::newRow("an empty shared package: retried, listed, no application replaced")
+        << "empty Firmwares.zip" << QStringList()
+        << QStringList { "Firmwares.zip", "Common.zip", "Firmwares.ini", "halvexa.cfg", "Extras.zip" } << "Cleanup"
+        << QStringList { "Manuals.zip", "Profiles.zip" } << earlierRecord;
     QTest::newRow("an application's package that does not unpack: listed, not recorded")
         << QString() << QStringList { "Extras.zip" } << QStringList { "Extras.zip" } << "Cleanup Cuebox Stagel"
         << all << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
@@ -481,8 +502,13 @@ void tst_SetupManager::packageNotInPlace()
     g_products[Cuebox].installedVersion = QStringLiteral("4.1");
     g_products[Stagel].installedVersion = QStringLiteral("1.0");
     workflow.WriteEarlierInstallation();
-    if (!serverStatus.isEmpty())
-        workflow.server.SetStatus(QStringLiteral("Setup_install/") + serverStatus, 404);
+    const QString faultPath = QStringLiteral("Setup_install/") + serverStatus.section(QLatin1Char(' '), -1);
+    if (serverStatus.startsWith(QLatin1String("cut ")))
+        workflow.server.ServeData(faultPath, Body(faultPath.mid(14)).left(40));
+    else if (serverStatus.startsWith(QLatin1String("empty ")))
+        workflow.server.ServeData(faultPath, QByteArray());
+    else if (!serverStatus.isEmpty())
+        workflow.server.SetStatus(faultPath, 404);
     workflow.manager.m_notUnpacked = notUnpacked;
 
     const QStringList messages = workflow.Run();

@@ -91,8 +91,9 @@ bool CUnixSetupManager::Extract(const QString &zipFile)
 {
     emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(zipFile).baseName());
     const bool intoTemp = zipFile.endsWith(QLatin1String("Qt.zip")) || zipFile.endsWith(QLatin1String("Drivers.zip"));
+    // A reinstall unpacks over files that the clean-up keeps; without -o unzip would stop and ask.
     const bool unpacked = RunSudoChecked(
-        ShellCommand(tr("sudo unzip \"%1\" -d \"%2\""), zipFile, intoTemp ? m_tempDir : m_installDir));
+        ShellCommand(tr("sudo unzip -o \"%1\" -d \"%2\""), zipFile, intoTemp ? m_tempDir : m_installDir));
     // The package was put in place by root, so only root may take it away again.
     RunSudo(ShellCommand(tr("sudo rm \"%1\""), zipFile));
     return unpacked;
