@@ -77,6 +77,8 @@ CSetupConfig::CSetupConfig()
 {
     connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
     connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, SIGNAL(timeout()), this, SLOT(OnTimeLimit()));
 }
 
 void CSetupConfig::LoadCatalogue()
@@ -90,19 +92,37 @@ void CSetupConfig::LoadCatalogue()
     m_step = 0;
     const QString &folder = m_manager->m_tempDir;
     m_downloader.m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_downloader.m_sizeLimit = m_sizeLimit;
+    m_deadline.start(m_timeLimit);
     LoadStep(QString());
 }
 
 void CSetupConfig::OnDownloadFinished()
 {
+    if (m_ready)
+        return;
     if (m_downloader.m_success && QFileInfo::exists(m_downloader.m_url))
         LoadStep(m_downloader.m_url);
     else
-        m_ready = true;
+        End(false);
 }
 
 void CSetupConfig::OnDownloadCanceled()
 {
+    End(false);
+}
+
+void CSetupConfig::OnTimeLimit()
+{
+    // Cancels the download under way or the one about to start; the cancel ends the sequence.
+    if (!m_ready)
+        m_downloader.downloadCanceled();
+}
+
+void CSetupConfig::End(bool connected)
+{
+    m_deadline.stop();
+    m_connected = connected;
     m_ready = true;
 }
 
@@ -124,8 +144,7 @@ void CSetupConfig::LoadStep(const QString &path)
         break;
     default:
         g_logoPath = path;
-        m_connected = true;
-        m_ready = true;
+        End(true);
         break;
     }
 }
@@ -135,7 +154,10 @@ void CSetupConfig::Obtain(const QString &file, const QString &url)
     // A copy in the working folder replaces the download. The logo's name comes from the server,
     // so only a plain file name may name a local file.
     if (!file.isEmpty() && QFileInfo(file).fileName() == file && QFileInfo::exists(file)) {
-        LoadStep(file);
+        if (QFileInfo(file).size() > m_sizeLimit)
+            End(false);
+        else
+            LoadStep(file);
         return;
     }
     m_downloader.m_url = url;

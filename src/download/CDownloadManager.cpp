@@ -70,7 +70,7 @@ QString CDownloadManager::SpeedText(qint64 bytesReceived, qint64 elapsedMs)
 
 void CDownloadManager::execute()
 {
-    if (!m_idle)
+    if (!m_idle || m_dropQueuedStart)
         return;
     const QUrl url(m_url, QUrl::TolerantMode);
     m_idle = false;
@@ -114,6 +114,13 @@ void CDownloadManager::OnDataReceived()
 
 void CDownloadManager::downloadCanceled()
 {
+    if (m_idle && !m_dropQueuedStart) {
+        // A start may already wait in the event queue. Queued calls run in the order they were
+        // posted, so every start queued before this cancel runs before the one posted here, and
+        // is dropped; a start queued after the cancel runs as usual.
+        m_dropQueuedStart = true;
+        QMetaObject::invokeMethod(this, "OnCancelDelivered", Qt::QueuedConnection);
+    }
     if (m_reply) {
         // Cut the reply off first so that it can never report a late finish to the owner.
         QNetworkReply *reply = std::exchange(m_reply, nullptr);
@@ -127,6 +134,11 @@ void CDownloadManager::downloadCanceled()
     m_success = false;
     m_idle = true;
     emit canceled();
+}
+
+void CDownloadManager::OnCancelDelivered()
+{
+    m_dropQueuedStart = false;
 }
 
 void CDownloadManager::downloadFinished()
@@ -212,6 +224,11 @@ bool CDownloadManager::WriteReceived(QNetworkReply *reply)
         m_copyBlock.resize(CopyBlockSize);
     qint64 size = 0;
     while ((size = reply->read(m_copyBlock.data(), m_copyBlock.size())) > 0) {
+        // Past the limit the file is not what the owner asked for; it fails like one not written.
+        if (m_sizeLimit >= 0 && m_partialFile->pos() + size > m_sizeLimit) {
+            m_writeFailed = true;
+            return false;
+        }
         // Disk full or an I/O error: a package cut short must never count as received.
         if (m_partialFile->write(m_copyBlock.constData(), size) != size) {
             m_writeFailed = true;

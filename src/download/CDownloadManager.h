@@ -39,6 +39,8 @@ public:
     bool m_success = false;
     // A transfer that receives nothing for this many milliseconds fails like a network error.
     int m_stallTimeout = 30000;
+    // A body larger than this many bytes fails like a network error; negative means no limit.
+    qint64 m_sizeLimit = -1;
 
     // The speed shown beside the bar, for example "12.5 kB/s".
     static QString SpeedText(qint64 bytesReceived, qint64 elapsedMs);
@@ -55,6 +57,7 @@ public slots:
 
 private slots:
     void OnDataReceived();
+    void OnCancelDelivered();
 
 private:
     QString localFileName(const QUrl &url);
@@ -71,4 +74,6 @@ private:
     QByteArray m_copyBlock;
     // The local name comes from the URL the owner asked for, not from where a redirect led.
     QUrl m_requestedUrl;
+    // A cancel while idle also drops a start that was queued before it (see downloadCanceled).
+    bool m_dropQueuedStart = false;
 };

@@ -363,6 +363,9 @@ void Setup::ShowProgressPage()
 
 void Setup::Next()
 {
+    // One run at a time: while a stopped run has not reported its end, nothing new starts.
+    if (m_busy)
+        return;
     if (m_page <= 1)
         ++m_page;
     if (m_page == 1) {
@@ -387,18 +390,18 @@ void Setup::Next()
 
 void Setup::Previous()
 {
-    CancelRunningDownload();
+    StopRunningInstallation();
     ShowComponentsPage();
+    // A stopped run may still be ending its current step; a new one waits for its done().
+    m_nextButton->setEnabled(!m_busy);
 }
 
-// A removal downloads nothing, so only an installation (page 2) has a download to cancel; cancelling
-// a removal would make the manager report a failed installation. Between two downloads (a package
-// being placed, the next one about to start, the finishing steps) there is nothing to cancel either:
-// the manager would report a failure and then carry on with its queue and report again.
-void Setup::CancelRunningDownload()
+// A removal downloads nothing and is left to end by itself; an installation (page 2) is stopped at
+// whatever moment this arrives, also between two downloads, so that it never runs on unseen.
+void Setup::StopRunningInstallation()
 {
-    if (m_page == 2 && m_busy && !m_manager->m_downloader.m_idle)
-        m_manager->m_downloader.downloadCanceled();
+    if (m_page == 2 && m_busy)
+        m_manager->Stop();
 }
 
 void Setup::Browse()
@@ -439,6 +442,7 @@ void Setup::Done()
         QGuiApplication::restoreOverrideCursor();
     m_busy = false;
     m_progressView->hide();
+    m_nextButton->setEnabled(true);
 }
 
 void Setup::ShowMessage(const QString &text)
@@ -472,7 +476,7 @@ void Setup::reject()
 
 void Setup::closeEvent(QCloseEvent *event)
 {
-    CancelRunningDownload();
+    StopRunningInstallation();
     m_manager->RemoveTempDir();
     event->accept();
 }

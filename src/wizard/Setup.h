@@ -84,7 +84,7 @@ private:
     void ShowProgressPage();
     void ShowOnly(QGroupBox *page);
     void SetBusy();
-    void CancelRunningDownload();
+    void StopRunningInstallation();
     void ApplyInstallDir();
     QPushButton *CreateNavigationButton(const QString &text, const char *slot);
     void BuildLayouts();

@@ -105,6 +105,10 @@ private slots:
     void diskFullRemovesPartialFile();
     void bodyStreamsToPartialFile();
     void cancelNeverFinishesLate();
+    void cancelDropsQueuedStart_data();
+    void cancelDropsQueuedStart();
+    void sizeLimit_data();
+    void sizeLimit();
     void cancelWhileViewRepaintsAtFinish();
     void speedText_data();
     void speedText();
@@ -424,6 +428,53 @@ void tst_DownloadManager::cancelNeverFinishesLate()
     QVERIFY(!m_manager->m_success);
     QVERIFY(!finished.wait(600));
     QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::cancelDropsQueuedStart_data()
+{
+    QTest::addColumn<bool>("startAgain");
+    QTest::newRow("queued start dropped") << false;
+    QTest::newRow("a start queued after the cancel still runs") << true;
+}
+
+void tst_DownloadManager::cancelDropsQueuedStart()
+{
+    QFETCH(bool, startAgain);
+    m_server->ServeData(QStringLiteral("Vizo.zip"), Pattern(2000));
+    m_manager->m_url = m_server->Url(QStringLiteral("Vizo.zip"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    QSignalSpy canceled(m_manager.get(), SIGNAL(canceled()));
+    QTimer::singleShot(0, m_manager.get(), SLOT(execute()));
+    m_manager->downloadCanceled();
+    QCOMPARE(canceled.count(), 1);
+    if (startAgain)
+        QTimer::singleShot(0, m_manager.get(), SLOT(execute()));
+
+    QCOMPARE(finished.wait(1000), startAgain);
+    QCOMPARE(m_server->RequestLog().size(), startAgain ? 1 : 0);
+    QCOMPARE(m_manager->m_success, startAgain);
+    QCOMPARE(canceled.count(), 1);
+}
+
+void tst_DownloadManager::sizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("received");
+    QTest::newRow("exactly the limit: received") << 300 * 1024 << true;
+    QTest::newRow("one byte over: fails, nothing kept") << 300 * 1024 + 1 << false;
+    QTest::newRow("far over: fails, nothing kept") << 8 * 1024 * 1024 << false;
+}
+
+void tst_DownloadManager::sizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, received);
+    m_server->ServeData(QStringLiteral("Versions.ini"), Pattern(size));
+    m_manager->m_sizeLimit = 300 * 1024;
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Versions.ini"))));
+    QCOMPARE(m_manager->m_success, received);
+    QCOMPARE(FolderEntries(m_folder), received ? QStringList { QStringLiteral("Versions.ini") } : QStringList());
 }
 
 void tst_DownloadManager::cancelWhileViewRepaintsAtFinish()

@@ -78,6 +78,8 @@ private slots:
     void stopsAtUnsafeName_data();
     void stopsAtUnsafeName();
     void stopsAtCorruptEntry();
+    void longNames_data();
+    void longNames();
     void stopsWhenTargetCannotBeWritten_data();
     void stopsWhenTargetCannotBeWritten();
     void stopsWhenDiskIsFull();
@@ -164,6 +166,35 @@ void tst_ZipExtractor::stopsAtUnsafeName()
                                                 QStringLiteral("install/evil.zip"),
                                                 QStringLiteral("install/first.txt") }));
     QVERIFY(!QFileInfo::exists(QDir(base).filePath(QStringLiteral("../x.txt"))));
+}
+
+void tst_ZipExtractor::longNames_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("256 bytes: extracted") << 256 << true;
+    QTest::newRow("257 bytes: broken entry, nothing written for it") << 257 << false;
+    QTest::newRow("300 bytes: broken entry, nothing written for it") << 300 << false;
+}
+
+void tst_ZipExtractor::longNames()
+{
+    QFETCH(int, size);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    // Nested folders, so that no single part of the path is too long for the file system.
+    QString name = QStringLiteral("d/").repeated(100);
+    name += QString(size - name.size(), QLatin1Char('x'));
+    const QString zipPath = dir.filePath(QStringLiteral("long.zip"));
+    QVERIFY(WriteZip(zipPath, { { QStringLiteral("first.txt"), "1" }, { name, "long" }, { QStringLiteral("third.txt"), "3" } }));
+
+    QCOMPARE(CZipExtractor().ExtractHere(zipPath), whole);
+    if (whole) {
+        QCOMPARE(ReadAll(dir.filePath(name)), QByteArray("long"));
+        return;
+    }
+    QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("first.txt"), QStringLiteral("long.zip") }));
 }
 
 void tst_ZipExtractor::stopsAtCorruptEntry()

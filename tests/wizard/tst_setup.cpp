@@ -655,8 +655,8 @@ void tst_Setup::leaveDuringDownload_data()
     QTest::addColumn<bool>("betweenDownloads"); // the click arrives while a package is announced
     QTest::newRow("Previous: cancelled, components page") << false << false;
     QTest::newRow("Close: cancelled, window closed") << true << false;
-    QTest::newRow("Previous between downloads: the run ends by itself, one report") << false << true;
-    QTest::newRow("Close between downloads: the run ends by itself, one report") << true << true;
+    QTest::newRow("Previous between downloads, then Next, Next: stopped, one run, one report") << false << true;
+    QTest::newRow("Close between downloads: stopped, one report") << true << true;
 }
 
 void tst_Setup::leaveDuringDownload()
@@ -677,12 +677,17 @@ void tst_Setup::leaveDuringDownload()
     QAbstractButton *leave = close ? setup.m_closeButton : setup.m_previousButton;
     bool clicked = false;
     if (betweenDownloads) {
-        // Nothing listens there, so the package fails quickly and the run goes on to its end.
-        server.Close();
+        // The clicks arrive while the manager shows a message, with no download running: the
+        // run must stop there, and no second run may start on the same manager meanwhile.
         connect(manager, &CSetupManager::message, &setup, [&] {
             if (!clicked && manager->m_downloader.m_idle) {
                 clicked = true;
                 leave->click();
+                if (!close) {
+                    setup.m_nextButton->click();
+                    setup.Next();
+                    setup.Next();
+                }
             }
         });
     }
@@ -691,17 +696,17 @@ void tst_Setup::leaveDuringDownload()
     setup.m_nextButton->click();
     if (betweenDownloads) {
         QVERIFY(clicked);
-        QTRY_COMPARE(manager->m_missingFiles.size(), 1);
     } else {
         QTRY_VERIFY(!manager->m_downloader.m_idle);
         QVERIFY(QFileInfo::exists(manager->m_tempDir));
         QVERIFY(setup.m_busy);
         leave->click();
     }
-    // A cancelled workflow finished with failure within the same call.
+    // A stopped workflow finished with failure within the same call.
     QCOMPARE(done.count(), 1);
+    QCOMPARE(manager->m_installs, 1);
     QCOMPARE(canceled.count(), betweenDownloads ? 0 : 1);
-    QVERIFY(setup.m_statusLabel->text().startsWith(GetText(betweenDownloads ? 737 : 738)));
+    QCOMPARE(setup.m_statusLabel->text(), GetText(738));
     QVERIFY(!setup.m_busy);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(manager->m_downloader.m_idle);
@@ -710,7 +715,13 @@ void tst_Setup::leaveDuringDownload()
     if (!close) {
         QCOMPARE(VisiblePage(setup), setup.m_componentsPage);
         QCOMPARE(setup.m_page, 0);
+        QVERIFY(setup.m_nextButton->isEnabled());
     }
+    // Nothing is left queued that could start a download or end the run again.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+    QVERIFY(manager->m_downloader.m_idle);
 }
 
 void tst_Setup::previousDuringRemovalCancelsNothing()

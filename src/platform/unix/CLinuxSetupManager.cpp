@@ -28,6 +28,20 @@ void CLinuxSetupManager::Install()
     StartDownloads();
 }
 
+PackageOwner CLinuxSetupManager::OwnerOf(const QString &url) const
+{
+    for (const LinuxApp &app : g_linuxApps) {
+        if (url == LinuxPackageUrl(QLatin1String(app.package)) || url == LinuxIconUrl(app))
+            return PackageOwner::OfProduct(app.id);
+    }
+    if (url == LinuxPackageUrl(QStringLiteral("Vizo.zip")) || url == LinuxPackageUrl(QStringLiteral("Vizo_Data.zip")))
+        return PackageOwner::OfProduct(Vizo);
+    if (url == LinuxPackageUrl(QStringLiteral("Drivers.zip")))
+        return { PackageOwner::Drivers };
+    // Qt.zip and Setup.zip serve every application, like the common packages.
+    return CUnixSetupManager::OwnerOf(url);
+}
+
 void CLinuxSetupManager::Uninstall()
 {
     if (!CheckPassword()) {

@@ -49,7 +49,14 @@ QByteArray CUnixSetupManager::RunSudo(const QString &command)
     return RunSudo(command, -1);
 }
 
-QByteArray CUnixSetupManager::RunSudo(const QString &command, int msecs)
+bool CUnixSetupManager::RunSudoChecked(const QString &command)
+{
+    bool succeeded = false;
+    RunSudo(command, -1, &succeeded);
+    return succeeded;
+}
+
+QByteArray CUnixSetupManager::RunSudo(const QString &command, int msecs, bool *succeeded)
 {
     auto process = std::make_unique<QProcess>();
     process->start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sudo -S ") + command },
@@ -58,6 +65,8 @@ QByteArray CUnixSetupManager::RunSudo(const QString &command, int msecs)
     process->closeWriteChannel();
     const bool ended = process->waitForFinished(msecs);
     const QByteArray output = process->readAll();
+    if (succeeded)
+        *succeeded = ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     if (!ended && process->state() != QProcess::NotRunning) {
         // Left running, not killed: it releases itself when it ends.
         QProcess *running = process.release();
@@ -82,10 +91,12 @@ bool CUnixSetupManager::Extract(const QString &zipFile)
 {
     emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(zipFile).baseName());
     const bool intoTemp = zipFile.endsWith(QLatin1String("Qt.zip")) || zipFile.endsWith(QLatin1String("Drivers.zip"));
-    RunSudo(ShellCommand(tr("sudo unzip \"%1\" -d \"%2\""), zipFile, intoTemp ? m_tempDir : m_installDir));
+    // A reinstall unpacks over files that the clean-up keeps; without -o unzip would stop and ask.
+    const bool unpacked = RunSudoChecked(
+        ShellCommand(tr("sudo unzip -o \"%1\" -d \"%2\""), zipFile, intoTemp ? m_tempDir : m_installDir));
     // The package was put in place by root, so only root may take it away again.
     RunSudo(ShellCommand(tr("sudo rm \"%1\""), zipFile));
-    return true;
+    return unpacked;
 }
 
 void CUnixSetupManager::MakeDir(const QString &path)
@@ -103,16 +114,15 @@ void CUnixSetupManager::MovePath(const QString &from, const QString &to)
     RunSudo(ShellCommand(tr("sudo mv \"%1\" \"%2\""), from, to));
 }
 
-void CUnixSetupManager::SudoCopy(const QString &from, const QString &to)
+bool CUnixSetupManager::SudoCopy(const QString &from, const QString &to)
 {
-    RunSudo(ShellCommand(tr("sudo cp \"%1\" \"%2\""), from, to));
+    return RunSudoChecked(ShellCommand(tr("sudo cp \"%1\" \"%2\""), from, to));
 }
 
 bool CUnixSetupManager::CopyPackage(const QString &local, const QString &destination)
 {
     // The installation folder belongs to root.
-    SudoCopy(local, destination);
-    return true;
+    return SudoCopy(local, destination);
 }
 
 void CUnixSetupManager::RunScript(const QString &path)

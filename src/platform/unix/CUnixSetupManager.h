@@ -30,9 +30,12 @@ public:
     void RemoveTempDir() override;
 
     QByteArray RunSudo(const QString &command);
+    // Runs command like RunSudo; true when it ended by itself with exit status 0.
+    bool RunSudoChecked(const QString &command);
     bool CheckPassword();
     void RunScript(const QString &path);
-    void SudoCopy(const QString &from, const QString &to);
+    // True when the copy succeeded.
+    bool SudoCopy(const QString &from, const QString &to);
 
 protected:
     bool CopyPackage(const QString &local, const QString &destination) override;
@@ -40,5 +43,5 @@ protected:
     static bool WriteTextFile(const QString &path, const QString &text);
 
 private:
-    QByteArray RunSudo(const QString &command, int msecs);
+    QByteArray RunSudo(const QString &command, int msecs, bool *succeeded = nullptr);
 };

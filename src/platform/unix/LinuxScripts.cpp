@@ -75,24 +75,32 @@ bool IsSelected(ProductId id)
     return !g_products[id].selectedName.isEmpty();
 }
 
+QString LinuxPackageUrl(const QString &name)
+{
+    return g_serverUrl + QStringLiteral("Lin/") + name;
+}
+
+QString LinuxIconUrl(const LinuxApp &app)
+{
+    return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+}
+
 QStringList LinuxPackageUrls()
 {
-    const QString prefix = g_serverUrl + QStringLiteral("Lin/");
     QStringList urls;
     if (g_installApps) {
-        urls << prefix + QStringLiteral("Qt.zip");
+        urls << LinuxPackageUrl(QStringLiteral("Qt.zip"));
         for (const LinuxApp &app : g_linuxApps) {
             if (!IsSelected(app.id))
                 continue;
-            urls << prefix + QLatin1String(app.package)
-                 << g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+            urls << LinuxPackageUrl(QLatin1String(app.package)) << LinuxIconUrl(app);
         }
         if (IsSelected(Vizo))
-            urls << prefix + QStringLiteral("Vizo.zip") << prefix + QStringLiteral("Vizo_Data.zip");
-        urls << prefix + QStringLiteral("Setup.zip");
+            urls << LinuxPackageUrl(QStringLiteral("Vizo.zip")) << LinuxPackageUrl(QStringLiteral("Vizo_Data.zip"));
+        urls << LinuxPackageUrl(QStringLiteral("Setup.zip"));
     }
     if (g_installDrivers)
-        urls << prefix + QStringLiteral("Drivers.zip");
+        urls << LinuxPackageUrl(QStringLiteral("Drivers.zip"));
     return urls;
 }
 

@@ -4,7 +4,7 @@
 # user with a password and sudo rights, from the sample server on the private loopback.
 #
 # usage: linuxinstall.sh PROBE ENTER SAMPLE_ROOT SERVE
-#   PROBE        the test program that drives the manager (tst_linuxinstall)
+#   PROBE        the test program that drives the manager (tst_linuxinstall, tst_linuxrunfaults)
 #   ENTER        tools/sandbox/enter.sh
 #   SAMPLE_ROOT  the folder that holds the sample tree Setup_install/
 #   SERVE        tools/sampleserver/serve.py
@@ -29,14 +29,27 @@ if [ "${1:-}" = "--inside" ]; then
     mkdir -p "$broken"
     cp -R "$root/Setup_install" "$broken/"
     rm "$broken/Setup_install/Lin/Stagel.zip"
+    # Packages that arrive damaged: one cut short, one empty.
+    faulty=/srv/installtest-faulty
+    mkdir -p "$faulty"
+    cp -R "$root/Setup_install" "$faulty/"
+    truncate -s 300 "$faulty/Setup_install/Lin/Cuebox.zip"
+    : >"$faulty/Setup_install/Lin/GRIDMO.zip"
+    # An installation folder that not even root can write.
+    readonly_dir=/srv/installtest-readonly
+    mkdir -p "$readonly_dir"
+    mount --bind "$readonly_dir" "$readonly_dir"
+    mount -o remount,bind,ro "$readonly_dir"
 
     python3 "$serve" --root "$root" --port-file /run/sandbox/port-full --log /run/sandbox/server-full.log &
     full=$!
     python3 "$serve" --root "$broken" --port-file /run/sandbox/port-broken --log /run/sandbox/server-broken.log &
     partial=$!
-    trap 'kill "$full" "$partial" 2>/dev/null || true' EXIT
+    python3 "$serve" --root "$faulty" --port-file /run/sandbox/port-faulty --log /run/sandbox/server-faulty.log &
+    damaged=$!
+    trap 'kill "$full" "$partial" "$damaged" 2>/dev/null || true' EXIT
     tries=0
-    while [ ! -s /run/sandbox/port-full ] || [ ! -s /run/sandbox/port-broken ]; do
+    while [ ! -s /run/sandbox/port-full ] || [ ! -s /run/sandbox/port-broken ] || [ ! -s /run/sandbox/port-faulty ]; do
         tries=$((tries + 1))
         if [ "$tries" -gt 100 ]; then
             echo "linuxinstall: the sample servers did not start" >&2
@@ -50,10 +63,12 @@ if [ "${1:-}" = "--inside" ]; then
         QT_QPA_PLATFORM=offscreen INSTALLTEST_PASSWORD="$password" \
         INSTALLTEST_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-full)/Setup_install/" \
         INSTALLTEST_BROKEN_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-broken)/Setup_install/" \
+        INSTALLTEST_FAULTY_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-faulty)/Setup_install/" \
+        INSTALLTEST_READONLY_DIR="$readonly_dir" \
         /opt/installtest/tst_linuxinstall || status=$?
     if [ "$status" != 0 ]; then
         echo "--- requests to the sample servers" >&2
-        cat /run/sandbox/server-full.log /run/sandbox/server-broken.log >&2 || true
+        cat /run/sandbox/server-full.log /run/sandbox/server-broken.log /run/sandbox/server-faulty.log >&2 || true
     fi
     exit "$status"
 fi

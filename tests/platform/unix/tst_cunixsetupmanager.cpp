@@ -134,7 +134,7 @@ void tst_CUnixSetupManager::extractDestination()
     QCOMPARE(messages.at(0).at(0).toString(), announced);
     const QString destination = intoTemp ? manager.m_tempDir : manager.m_installDir;
     QCOMPARE(sudo.Calls(), QStringList({
-                               QStringLiteral("sudo [-S] [sudo] [unzip] [%1] [-d] [%2]").arg(zip, destination),
+                               QStringLiteral("sudo [-S] [sudo] [unzip] [-o] [%1] [-d] [%2]").arg(zip, destination),
                                QStringLiteral("sudo [-S] [sudo] [rm] [%1]").arg(zip),
                            }));
 }

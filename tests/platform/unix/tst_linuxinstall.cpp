@@ -186,14 +186,22 @@ void tst_LinuxInstall::packageMissingOnServer()
     g_serverUrl = Env("INSTALLTEST_BROKEN_SERVER");
     for (int id = Stagel2; id < KeyedProductCount; ++id)
         g_products[id].selectedName.clear();
+    // As the catalogue reads them from the record of the installation before.
+    for (int id = 0; id < KeyedProductCount; ++id)
+        g_products[id].installedVersion = QStringLiteral("9.9.%1").arg(id);
+    for (const ProductId id : { Cuebox, Stagel })
+        g_products[id].latestVersion = QStringLiteral("10.0");
     g_installManuals = g_installProfiles = g_installDrivers = false;
     CLinuxSetupManager manager;
 
     const QStringList messages = Run(manager, true, { Env("INSTALLTEST_PASSWORD") });
 
-    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nStagel.zip"));
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nStagel.zip\nStagel.ico"));
     QVERIFY(QFileInfo(g_inst + QStringLiteral("/Cuebox")).isExecutable());
-    QVERIFY(!Exists(g_inst + QStringLiteral("/Stagel")));
+    // The application whose package is missing keeps what the earlier installation put in place.
+    QVERIFY(QFileInfo(g_inst + QStringLiteral("/Stagel")).isExecutable());
+    QCOMPARE(ReadAll(g_inst + QStringLiteral("/Versions.ini")),
+             QStringLiteral("Cuebox=10.0\nStagel=9.9.1\nStagel2=9.9.2\nGridmo=9.9.3\nSkyvo=9.9.4\nVizo=9.9.5"));
     QVERIFY(Exists(g_inst + QStringLiteral("/Gridmo.sh")));
     QVERIFY(!Exists(manager.m_tempDir));
 }
