@@ -47,6 +47,7 @@ void CSetupManager::Install()
 
     m_packages.clear();
     m_missingFiles.clear();
+    m_downloaded.clear();
     if (g_installApps) {
         m_packages << g_serverUrl + QStringLiteral("Common.zip")
                    << g_serverUrl + QStringLiteral("Firmwares.zip")
@@ -93,10 +94,7 @@ void CSetupManager::OnDownloadFinished()
 {
     const QString local = m_downloader.m_url;
     if (m_downloader.m_success && QFileInfo::exists(local)) {
-        const QString destination = m_installDir + QLatin1Char('/') + QFileInfo(local).fileName();
-        CopyPackage(local, destination);
-        if (destination.endsWith(QLatin1String(".zip")))
-            Extract(destination);
+        m_downloaded << local;
     } else if (!m_retried) {
         // The downloader may have replaced its URL by the local path it failed to fill; asking
         // for that path would fail again, so the retry asks for the package itself.
@@ -109,10 +107,13 @@ void CSetupManager::OnDownloadFinished()
     }
 
     ++m_packageIndex;
-    if (m_packageIndex < m_packages.size())
+    if (m_packageIndex < m_packages.size()) {
         StartDownload(m_packages.at(m_packageIndex));
-    else
-        Finish(true);
+        return;
+    }
+    // Placed only once all have arrived, so that a cancel during the downloads changes nothing.
+    m_missingFiles << PlacePackages(m_downloaded);
+    Finish(true);
 }
 
 void CSetupManager::OnDownloadCanceled()
@@ -123,6 +124,18 @@ void CSetupManager::OnDownloadCanceled()
 void CSetupManager::OnNothingToDownload()
 {
     Finish(true);
+}
+
+QStringList CSetupManager::PlacePackages(const QStringList &files)
+{
+    QStringList failed;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        const QString destination = m_installDir + QLatin1Char('/') + name;
+        if (!CopyPackage(file, destination) || (name.endsWith(QLatin1String(".zip")) && !Extract(destination)))
+            failed << name;
+    }
+    return failed;
 }
 
 bool CSetupManager::CopyPackage(const QString &local, const QString &destination)

@@ -28,6 +28,8 @@ public:
     QStringList m_packages;
     QStringList m_missingFiles;
     CDownloadManager m_downloader;
+    // The packages of this run that have arrived, waiting in the temporary folder to be placed.
+    QStringList m_downloaded;
 
 signals:
     void show();
@@ -55,6 +57,9 @@ public:
     virtual void RemoveTempDir();
     virtual void Install();
     virtual void Uninstall();
+    // Puts the packages that arrived whole (absolute paths in the temporary folder, in download order) into
+    // place, zip packages unpacked; returns the file names of those that could not be put in place.
+    virtual QStringList PlacePackages(const QStringList &files);
 
     void StartDownloads();
     void StartDownload(const QString &url);

@@ -1,45 +1,64 @@
 #!/bin/sh
 
-sudo rm -r /usr/local/lib/Qt
-sudo rm "/T/Halvexa"/*.aeb
-sudo rm "/T/Halvexa"/*.ini
-sudo rm "/T/Halvexa"/*.txt
-sudo rm "/T/Halvexa"/*.eff
-sudo rm "/T/Halvexa"/*.cfg
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+lock() {
+    find "$1" -type d \( ! -user root -o -perm /7022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
+        find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
+        find "$1" -type f \( ! -user root -o -perm /6022 -o ! -perm -444 \) \
+            -exec chown root:root {} + -exec chmod ug-s,go-w,a+r {} + &&
+        [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
+}
+remove() {
+    rm -rf -- "$@" || failed "${1##*/}"
+}
 
-sudo rm -r "/T/Halvexa"/System
-sudo rm -r "/T/Halvexa"/Tools
-sudo rm /usr/bin/Cuebox.sh
-sudo rm "/T/Halvexa"/Cuebox
-sudo rm "/T/Halvexa"/Cuebox.sh
-sudo rm /usr/share/applications/cuebox.desktop
-sudo rm /usr/bin/Stagel.sh
-sudo rm "/T/Halvexa"/Stagel
-sudo rm "/T/Halvexa"/Stagel.sh
-sudo rm /usr/share/applications/stagel.desktop
-sudo rm /usr/bin/Stagel2.sh
-sudo rm "/T/Halvexa"/Stagel2
-sudo rm "/T/Halvexa"/Stagel2.sh
-sudo rm /usr/share/applications/stagel2.desktop
-sudo rm /usr/bin/Gridmo.sh
-sudo rm "/T/Halvexa"/GRIDMO
-sudo rm "/T/Halvexa"/Gridmo.sh
-sudo rm /usr/share/applications/gridmo.desktop
-sudo rm /usr/bin/SkyVo.sh
-sudo rm "/T/Halvexa"/SkyVo
-sudo rm "/T/Halvexa"/SkyVo.sh
-sudo rm /usr/share/applications/skyvo.desktop
-sudo rm "/T/Halvexa"/Vizo
-sudo rm -r "/T/Halvexa"/Vizo_Data
-sudo rm "/T/Halvexa"/"setup_win_halvexa"
-sudo rm "/T/Halvexa"/"setup_win_halvexa.sh"
+if [ -d "/T/Halvexa" ] && [ ! -L "/T/Halvexa" ]; then
+    lock "/T/Halvexa" || failed "/T/Halvexa"
+fi
+remove /usr/local/lib/Qt
+remove "/T/Halvexa"/*.aeb
+remove "/T/Halvexa"/*.ini
+remove "/T/Halvexa"/*.txt
+remove "/T/Halvexa"/*.eff
+remove "/T/Halvexa"/*.cfg
 
-sudo rm -r "/T/Halvexa"/Manuals
+remove "/T/Halvexa"/System
+remove "/T/Halvexa"/Tools
+remove /usr/bin/Cuebox.sh
+remove "/T/Halvexa"/Cuebox
+remove "/T/Halvexa"/Cuebox.sh
+remove /usr/share/applications/cuebox.desktop
+remove /usr/bin/Stagel.sh
+remove "/T/Halvexa"/Stagel
+remove "/T/Halvexa"/Stagel.sh
+remove /usr/share/applications/stagel.desktop
+remove /usr/bin/Stagel2.sh
+remove "/T/Halvexa"/Stagel2
+remove "/T/Halvexa"/Stagel2.sh
+remove /usr/share/applications/stagel2.desktop
+remove /usr/bin/Gridmo.sh
+remove "/T/Halvexa"/GRIDMO
+remove "/T/Halvexa"/Gridmo.sh
+remove /usr/share/applications/gridmo.desktop
+remove /usr/bin/SkyVo.sh
+remove "/T/Halvexa"/SkyVo
+remove "/T/Halvexa"/SkyVo.sh
+remove /usr/share/applications/skyvo.desktop
+remove "/T/Halvexa"/Vizo
+remove "/T/Halvexa"/Vizo_Data
+remove "/T/Halvexa"/"setup_win_halvexa"
+remove "/T/Halvexa"/"setup_win_halvexa.sh"
+
+remove "/T/Halvexa"/Manuals
 
 # FTDI drivers
-sudo rm /usr/local/lib/libftd2xx.*
+remove /usr/local/lib/libftd2xx.*
 
 # Lib USB drivers
-sudo rm /usr/local/lib/libusb-0.1.*
+remove /usr/local/lib/libusb-0.1.*
 
-exit 0
+exit "$status"
