@@ -199,43 +199,52 @@ QString LinuxDriverScript(const QString &temp)
 QString LinuxCleanupScript(const QString &inst)
 {
     const QString i = ShellWord(inst);
+    // One rm for the whole list: the paths stay one to a line, and what is still there after a
+    // failure is named.
+    QStringList paths;
+    if (g_installApps) {
+        // The Qt libraries belong to the applications: a run for the drivers alone keeps them.
+        paths << QStringLiteral("/usr/local/lib/Qt");
+        for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg" })
+            paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
+        paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
+        for (const LinuxApp &app : g_linuxApps) {
+            if (!IsSelected(app.id))
+                continue;
+            const QString l = QLatin1String(app.launcher);
+            paths << QStringLiteral("/usr/bin/%1").arg(l)
+                  << QStringLiteral("%1/%2").arg(i, QLatin1String(app.executable))
+                  << QStringLiteral("%1/%2").arg(i, l)
+                  << QStringLiteral("/usr/share/applications/%1").arg(QLatin1String(app.desktopFile));
+        }
+        if (IsSelected(Vizo))
+            paths << QStringLiteral("%1/Vizo").arg(i) << QStringLiteral("%1/Vizo_Data").arg(i);
+        paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName))
+              << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".sh")));
+    }
+    if (g_installManuals)
+        paths << QStringLiteral("%1/Manuals").arg(i);
+    if (g_installDrivers)
+        paths << QStringLiteral("/usr/local/lib/libftd2xx.*") << QStringLiteral("/usr/local/lib/libusb-0.1.*");
+
     QStringList lines = ScriptHeader(FailedFunction | LockFunction);
     lines << QStringLiteral("remove() {")
-          << QStringLiteral("    rm -rf -- \"$@\" || failed \"${1##*/}\"")
+          << QStringLiteral("    rm -rf -- \"$@\" && return 0")
+          << QStringLiteral("    for path in \"$@\"; do")
+          << QStringLiteral("        if [ -e \"$path\" ] || [ -L \"$path\" ]; then")
+          << QStringLiteral("            failed \"${path##*/}\"")
+          << QStringLiteral("        fi")
+          << QStringLiteral("    done")
           << QStringLiteral("}")
           << QString()
           << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(i)
           << QStringLiteral("    lock %1 || failed %1").arg(i)
           << QStringLiteral("fi");
-    if (g_installApps) {
-        // The Qt libraries belong to the applications: a run for the drivers alone keeps them.
-        lines << QStringLiteral("remove /usr/local/lib/Qt");
-        for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg" })
-            lines << QStringLiteral("remove %1/%2").arg(i, QLatin1String(pattern));
-        lines << QString()
-              << QStringLiteral("remove %1/System").arg(i)
-              << QStringLiteral("remove %1/Tools").arg(i);
-        for (const LinuxApp &app : g_linuxApps) {
-            if (!IsSelected(app.id))
-                continue;
-            const QString l = QLatin1String(app.launcher);
-            lines << QStringLiteral("remove /usr/bin/%1").arg(l)
-                  << QStringLiteral("remove %1/%2").arg(i, QLatin1String(app.executable))
-                  << QStringLiteral("remove %1/%2").arg(i, l)
-                  << QStringLiteral("remove /usr/share/applications/%1").arg(QLatin1String(app.desktopFile));
-        }
-        if (IsSelected(Vizo))
-            lines << QStringLiteral("remove %1/Vizo").arg(i) << QStringLiteral("remove %1/Vizo_Data").arg(i);
-        lines << QStringLiteral("remove %1/%2").arg(i, ShellWord(g_setupBaseName))
-              << QStringLiteral("remove %1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".sh")))
-              << QString();
+    if (!paths.isEmpty()) {
+        lines << QStringLiteral("remove \\");
+        for (int index = 0; index < paths.size(); ++index)
+            lines << QStringLiteral("    ") + paths.at(index) + (index + 1 < paths.size() ? QStringLiteral(" \\") : QString());
     }
-    if (g_installManuals)
-        lines << QStringLiteral("remove %1/Manuals").arg(i) << QString();
-    if (g_installDrivers) {
-        lines << QStringLiteral("# FTDI drivers") << QStringLiteral("remove /usr/local/lib/libftd2xx.*") << QString()
-              << QStringLiteral("# Lib USB drivers") << QStringLiteral("remove /usr/local/lib/libusb-0.1.*") << QString();
-    }
-    lines << QStringLiteral("exit \"$status\"");
+    lines << QString() << QStringLiteral("exit \"$status\"");
     return Lines(lines);
 }

@@ -46,7 +46,10 @@ const char *const g_place = R"sh(place() {
             fi
         done
     else
-        rm -rf -- "$2" && mv -fT -- "$1" "$2"
+        if [ -e "$2" ] || [ -L "$2" ]; then
+            rm -rf -- "$2" || return 1
+        fi
+        mv -fT -- "$1" "$2"
     fi
 })sh";
 
@@ -69,27 +72,36 @@ QStringList ScriptHeader(int functions)
 QString PlacementScript(const QString &inst, const QStringList &packages)
 {
     QStringList lines = ScriptHeader(FailedFunction | LockFunction | PlaceFunction);
-    lines << QStringLiteral("package() {")
-          << QStringLiteral("    mkdir -- \"$stage/$2\" &&")
-          << QStringLiteral("        case \"$2\" in")
-          << QStringLiteral("        *.zip) unzip -o -qq \"$1\" -d \"$stage/$2\" ;;")
-          << QStringLiteral("        *) cp -- \"$1\" \"$stage/$2/$2\" ;;")
-          << QStringLiteral("        esac &&")
-          << QStringLiteral("        chown -hR root:root \"$stage/$2\" && chmod -R a-st,u=rwX,go=rX \"$stage/$2\" &&")
-          << QStringLiteral("        place \"$stage/$2\" \"$inst\"")
+    lines << QStringLiteral("unpack() {")
+          << QStringLiteral("    case \"$2\" in")
+          << QStringLiteral("    *.zip) unzip -o -qq \"$1\" -d \"$stage/$2\" ;;")
+          << QStringLiteral("    *) mkdir -- \"$stage/$2\" && cp -- \"$1\" \"$stage/$2/$2\" ;;")
+          << QStringLiteral("    esac || { rm -rf -- \"${stage:?}/$2\"; false; }")
+          << QStringLiteral("}")
+          << QStringLiteral("placed() {")
+          << QStringLiteral("    [ ! -d \"$stage/$1\" ] || place \"$stage/$1\" \"$inst\"")
           << QStringLiteral("}")
           << QString()
           << QStringLiteral("umask 022")
           << QStringLiteral("inst=%1").arg(ShellWord(inst))
           << QStringLiteral("if mkdir -p -- \"$inst\" && [ ! -L \"$inst\" ] && [ -d \"$inst\" ] && lock \"$inst\" &&")
           << QStringLiteral("    rm -rf -- \"$inst\"/.HxStage.* && stage=$(mktemp -d \"$inst/.HxStage.XXXXXX\"); then");
-    QStringList unplaced;
+    QStringList names;
     for (const QString &package : packages) {
         const QString name = ShellWord(QFileInfo(package).fileName());
-        lines << QStringLiteral("    package %1 %2 || failed %2").arg(ShellWord(package), name);
-        unplaced << QStringLiteral("    failed ") + name;
+        names << name;
+        lines << QStringLiteral("    unpack %1 %2 || failed %2").arg(ShellWord(package), name);
     }
-    lines << QStringLiteral("    rm -rf -- \"$stage\"") << QStringLiteral("else") << unplaced << QStringLiteral("fi")
-          << QStringLiteral("exit \"$status\"");
+    // The modes of an installed tree, set where nobody else can reach, before anything is in place.
+    lines << QStringLiteral("    if chown -hR root:root \"$stage\" && chmod -R a-st,u=rwX,go=rX \"$stage\"; then");
+    for (const QString &name : qAsConst(names))
+        lines << QStringLiteral("        placed %1 || failed %1").arg(name);
+    lines << QStringLiteral("    else");
+    for (const QString &name : qAsConst(names))
+        lines << QStringLiteral("        failed %1").arg(name);
+    lines << QStringLiteral("    fi") << QStringLiteral("    rm -rf -- \"$stage\"") << QStringLiteral("else");
+    for (const QString &name : qAsConst(names))
+        lines << QStringLiteral("    failed %1").arg(name);
+    lines << QStringLiteral("fi") << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));
 }

@@ -13,38 +13,38 @@ lock() {
         [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
 }
 remove() {
-    rm -rf -- "$@" || failed "${1##*/}"
+    rm -rf -- "$@" && return 0
+    for path in "$@"; do
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            failed "${path##*/}"
+        fi
+    done
 }
 
 if [ -d "/T/My \"Show\" \$HOME \`id\` a\\b" ] && [ ! -L "/T/My \"Show\" \$HOME \`id\` a\\b" ]; then
     lock "/T/My \"Show\" \$HOME \`id\` a\\b" || failed "/T/My \"Show\" \$HOME \`id\` a\\b"
 fi
-remove /usr/local/lib/Qt
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/*.aeb
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/*.ini
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/*.txt
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/*.eff
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/*.cfg
-
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/System
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/Tools
-remove /usr/bin/Gridmo.sh
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/GRIDMO
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/Gridmo.sh
-remove /usr/share/applications/gridmo.desktop
-remove /usr/bin/SkyVo.sh
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo.sh
-remove /usr/share/applications/skyvo.desktop
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora"
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora.sh"
-
-remove "/T/My \"Show\" \$HOME \`id\` a\\b"/Manuals
-
-# FTDI drivers
-remove /usr/local/lib/libftd2xx.*
-
-# Lib USB drivers
-remove /usr/local/lib/libusb-0.1.*
+remove \
+    /usr/local/lib/Qt \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.aeb \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.ini \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.txt \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.eff \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.cfg \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/System \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/Tools \
+    /usr/bin/Gridmo.sh \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/GRIDMO \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/Gridmo.sh \
+    /usr/share/applications/gridmo.desktop \
+    /usr/bin/SkyVo.sh \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo.sh \
+    /usr/share/applications/skyvo.desktop \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora" \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora.sh" \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/Manuals \
+    /usr/local/lib/libftd2xx.* \
+    /usr/local/lib/libusb-0.1.*
 
 exit "$status"

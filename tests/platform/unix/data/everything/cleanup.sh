@@ -13,52 +13,52 @@ lock() {
         [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
 }
 remove() {
-    rm -rf -- "$@" || failed "${1##*/}"
+    rm -rf -- "$@" && return 0
+    for path in "$@"; do
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            failed "${path##*/}"
+        fi
+    done
 }
 
 if [ -d "/T/Halvexa" ] && [ ! -L "/T/Halvexa" ]; then
     lock "/T/Halvexa" || failed "/T/Halvexa"
 fi
-remove /usr/local/lib/Qt
-remove "/T/Halvexa"/*.aeb
-remove "/T/Halvexa"/*.ini
-remove "/T/Halvexa"/*.txt
-remove "/T/Halvexa"/*.eff
-remove "/T/Halvexa"/*.cfg
-
-remove "/T/Halvexa"/System
-remove "/T/Halvexa"/Tools
-remove /usr/bin/Cuebox.sh
-remove "/T/Halvexa"/Cuebox
-remove "/T/Halvexa"/Cuebox.sh
-remove /usr/share/applications/cuebox.desktop
-remove /usr/bin/Stagel.sh
-remove "/T/Halvexa"/Stagel
-remove "/T/Halvexa"/Stagel.sh
-remove /usr/share/applications/stagel.desktop
-remove /usr/bin/Stagel2.sh
-remove "/T/Halvexa"/Stagel2
-remove "/T/Halvexa"/Stagel2.sh
-remove /usr/share/applications/stagel2.desktop
-remove /usr/bin/Gridmo.sh
-remove "/T/Halvexa"/GRIDMO
-remove "/T/Halvexa"/Gridmo.sh
-remove /usr/share/applications/gridmo.desktop
-remove /usr/bin/SkyVo.sh
-remove "/T/Halvexa"/SkyVo
-remove "/T/Halvexa"/SkyVo.sh
-remove /usr/share/applications/skyvo.desktop
-remove "/T/Halvexa"/Vizo
-remove "/T/Halvexa"/Vizo_Data
-remove "/T/Halvexa"/"setup_win_halvexa"
-remove "/T/Halvexa"/"setup_win_halvexa.sh"
-
-remove "/T/Halvexa"/Manuals
-
-# FTDI drivers
-remove /usr/local/lib/libftd2xx.*
-
-# Lib USB drivers
-remove /usr/local/lib/libusb-0.1.*
+remove \
+    /usr/local/lib/Qt \
+    "/T/Halvexa"/*.aeb \
+    "/T/Halvexa"/*.ini \
+    "/T/Halvexa"/*.txt \
+    "/T/Halvexa"/*.eff \
+    "/T/Halvexa"/*.cfg \
+    "/T/Halvexa"/System \
+    "/T/Halvexa"/Tools \
+    /usr/bin/Cuebox.sh \
+    "/T/Halvexa"/Cuebox \
+    "/T/Halvexa"/Cuebox.sh \
+    /usr/share/applications/cuebox.desktop \
+    /usr/bin/Stagel.sh \
+    "/T/Halvexa"/Stagel \
+    "/T/Halvexa"/Stagel.sh \
+    /usr/share/applications/stagel.desktop \
+    /usr/bin/Stagel2.sh \
+    "/T/Halvexa"/Stagel2 \
+    "/T/Halvexa"/Stagel2.sh \
+    /usr/share/applications/stagel2.desktop \
+    /usr/bin/Gridmo.sh \
+    "/T/Halvexa"/GRIDMO \
+    "/T/Halvexa"/Gridmo.sh \
+    /usr/share/applications/gridmo.desktop \
+    /usr/bin/SkyVo.sh \
+    "/T/Halvexa"/SkyVo \
+    "/T/Halvexa"/SkyVo.sh \
+    /usr/share/applications/skyvo.desktop \
+    "/T/Halvexa"/Vizo \
+    "/T/Halvexa"/Vizo_Data \
+    "/T/Halvexa"/"setup_win_halvexa" \
+    "/T/Halvexa"/"setup_win_halvexa.sh" \
+    "/T/Halvexa"/Manuals \
+    /usr/local/lib/libftd2xx.* \
+    /usr/local/lib/libusb-0.1.*
 
 exit "$status"

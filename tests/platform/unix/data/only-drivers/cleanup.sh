@@ -13,16 +13,19 @@ lock() {
         [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
 }
 remove() {
-    rm -rf -- "$@" || failed "${1##*/}"
+    rm -rf -- "$@" && return 0
+    for path in "$@"; do
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            failed "${path##*/}"
+        fi
+    done
 }
 
 if [ -d "/T/Halvexa" ] && [ ! -L "/T/Halvexa" ]; then
     lock "/T/Halvexa" || failed "/T/Halvexa"
 fi
-# FTDI drivers
-remove /usr/local/lib/libftd2xx.*
-
-# Lib USB drivers
-remove /usr/local/lib/libusb-0.1.*
+remove \
+    /usr/local/lib/libftd2xx.* \
+    /usr/local/lib/libusb-0.1.*
 
 exit "$status"

@@ -13,24 +13,29 @@ lock() {
         [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
 }
 remove() {
-    rm -rf -- "$@" || failed "${1##*/}"
+    rm -rf -- "$@" && return 0
+    for path in "$@"; do
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            failed "${path##*/}"
+        fi
+    done
 }
 
 if [ -d "/T/Halvexa" ] && [ ! -L "/T/Halvexa" ]; then
     lock "/T/Halvexa" || failed "/T/Halvexa"
 fi
-remove /usr/local/lib/Qt
-remove "/T/Halvexa"/*.aeb
-remove "/T/Halvexa"/*.ini
-remove "/T/Halvexa"/*.txt
-remove "/T/Halvexa"/*.eff
-remove "/T/Halvexa"/*.cfg
-
-remove "/T/Halvexa"/System
-remove "/T/Halvexa"/Tools
-remove "/T/Halvexa"/Vizo
-remove "/T/Halvexa"/Vizo_Data
-remove "/T/Halvexa"/"setup_win_halvexa"
-remove "/T/Halvexa"/"setup_win_halvexa.sh"
+remove \
+    /usr/local/lib/Qt \
+    "/T/Halvexa"/*.aeb \
+    "/T/Halvexa"/*.ini \
+    "/T/Halvexa"/*.txt \
+    "/T/Halvexa"/*.eff \
+    "/T/Halvexa"/*.cfg \
+    "/T/Halvexa"/System \
+    "/T/Halvexa"/Tools \
+    "/T/Halvexa"/Vizo \
+    "/T/Halvexa"/Vizo_Data \
+    "/T/Halvexa"/"setup_win_halvexa" \
+    "/T/Halvexa"/"setup_win_halvexa.sh"
 
 exit "$status"

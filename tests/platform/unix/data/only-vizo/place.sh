@@ -20,25 +20,35 @@ place() {
             fi
         done
     else
-        rm -rf -- "$2" && mv -fT -- "$1" "$2"
+        if [ -e "$2" ] || [ -L "$2" ]; then
+            rm -rf -- "$2" || return 1
+        fi
+        mv -fT -- "$1" "$2"
     fi
 }
-package() {
-    mkdir -- "$stage/$2" &&
-        case "$2" in
-        *.zip) unzip -o -qq "$1" -d "$stage/$2" ;;
-        *) cp -- "$1" "$stage/$2/$2" ;;
-        esac &&
-        chown -hR root:root "$stage/$2" && chmod -R a-st,u=rwX,go=rX "$stage/$2" &&
-        place "$stage/$2" "$inst"
+unpack() {
+    case "$2" in
+    *.zip) unzip -o -qq "$1" -d "$stage/$2" ;;
+    *) mkdir -- "$stage/$2" && cp -- "$1" "$stage/$2/$2" ;;
+    esac || { rm -rf -- "${stage:?}/$2"; false; }
+}
+placed() {
+    [ ! -d "$stage/$1" ] || place "$stage/$1" "$inst"
 }
 
 umask 022
 inst="/T/Halvexa"
 if mkdir -p -- "$inst" && [ ! -L "$inst" ] && [ -d "$inst" ] && lock "$inst" &&
     rm -rf -- "$inst"/.HxStage.* && stage=$(mktemp -d "$inst/.HxStage.XXXXXX"); then
-    package "/T/Halvexa temp/Common.zip" "Common.zip" || failed "Common.zip"
-    package "/T/Halvexa temp/Firmwares.ini" "Firmwares.ini" || failed "Firmwares.ini"
+    unpack "/T/Halvexa temp/Common.zip" "Common.zip" || failed "Common.zip"
+    unpack "/T/Halvexa temp/Firmwares.ini" "Firmwares.ini" || failed "Firmwares.ini"
+    if chown -hR root:root "$stage" && chmod -R a-st,u=rwX,go=rX "$stage"; then
+        placed "Common.zip" || failed "Common.zip"
+        placed "Firmwares.ini" || failed "Firmwares.ini"
+    else
+        failed "Common.zip"
+        failed "Firmwares.ini"
+    fi
     rm -rf -- "$stage"
 else
     failed "Common.zip"
