@@ -151,8 +151,7 @@ void CUnixSetupManager::RemoveDir(const QString &path)
 
 void CUnixSetupManager::MovePath(const QString &from, const QString &to)
 {
-    // Put in place as root's and readable by everybody; a link at the destination is replaced.
-    if (RunSudo(ShellCommand(tr("install -m 644 -o root -g root -T -- \"%1\" \"%2\""), from, to)))
+    if (SudoCopy(from, to))
         QFile::remove(from);
     else
         m_missingFiles << QFileInfo(to).fileName();
@@ -160,7 +159,8 @@ void CUnixSetupManager::MovePath(const QString &from, const QString &to)
 
 bool CUnixSetupManager::SudoCopy(const QString &from, const QString &to)
 {
-    return RunSudo(ShellCommand(tr("install -m 644 -o root -g root -T -- \"%1\" \"%2\""), from, to));
+    // Root's and readable by everybody; a link at the destination is replaced, never followed.
+    return RunSudo(ShellCommand(tr("install -m 644 -o 0 -g 0 -T -- \"%1\" \"%2\""), from, to));
 }
 
 bool CUnixSetupManager::RunScript(const QString &path)

@@ -11,9 +11,10 @@ const char *const g_failed = R"sh(failed() {
     status=1
 })sh";
 
-// install unlinks what is at the destination before it writes, so a planted link is replaced.
+// install unlinks what is at the destination before it writes, so a planted link is replaced; it
+// makes a missing system folder (no udev rules folder yet, say) as well.
 const char *const g_put = R"sh(put() {
-    install -m "$1" -o root -g root -T -- "$2" "$3" || failed "${3##*/}"
+    install -D -m "$1" -o root -g root -T -- "$2" "$3" || failed "${3##*/}"
 })sh";
 
 // An absent file is no failure here: the package that should have brought it is reported already.

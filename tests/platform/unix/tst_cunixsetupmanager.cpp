@@ -64,8 +64,8 @@ void tst_CUnixSetupManager::commands_data()
     QTest::newRow("mkdir, with its parents") << MakeDirCmd << "sudo [-S] [sh] [-c] [exec </dev/null; mkdir -p -- \"@/a\"]";
     QTest::newRow("rm -r") << RemoveDirCmd << "sudo [-S] [sh] [-c] [exec </dev/null; rm -rf -- \"@/a\"]";
     QTest::newRow("mv: a %1 in the second path stays")
-        << MovePathCmd << "sudo [-S] [sh] [-c] [exec </dev/null; install -m 644 -o root -g root -T -- \"@/a\" \"@/b %1\"]";
-    QTest::newRow("cp") << SudoCopyCmd << "sudo [-S] [sh] [-c] [exec </dev/null; install -m 644 -o root -g root -T -- \"@/a\" \"@/b %1\"]";
+        << MovePathCmd << "sudo [-S] [sh] [-c] [exec </dev/null; install -m 644 -o 0 -g 0 -T -- \"@/a\" \"@/b %1\"]";
+    QTest::newRow("cp") << SudoCopyCmd << "sudo [-S] [sh] [-c] [exec </dev/null; install -m 644 -o 0 -g 0 -T -- \"@/a\" \"@/b %1\"]";
     QTest::newRow("script: run as one word, removed") << RunScriptCmd << "sudo [-S] [sh] [-c] [exec </dev/null; sh \"@/a.sh\"]";
 }
 

@@ -6,7 +6,7 @@ failed() {
     status=1
 }
 put() {
-    install -m "$1" -o root -g root -T -- "$2" "$3" || failed "${3##*/}"
+    install -D -m "$1" -o root -g root -T -- "$2" "$3" || failed "${3##*/}"
 }
 
 put 644 "/T/Halvexa temp/60-Halvexa.rules" "/etc/udev/rules.d/60-Halvexa.rules"

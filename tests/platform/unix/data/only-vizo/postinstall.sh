@@ -6,7 +6,7 @@ failed() {
     status=1
 }
 put() {
-    install -m "$1" -o root -g root -T -- "$2" "$3" || failed "${3##*/}"
+    install -D -m "$1" -o root -g root -T -- "$2" "$3" || failed "${3##*/}"
 }
 mode() {
     if [ -L "$2" ] || { [ -e "$2" ] && [ ! -f "$2" ]; }; then
