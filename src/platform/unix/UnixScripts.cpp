@@ -30,7 +30,7 @@ const char *const g_mode = R"sh(mode() {
 // before what it holds, so that no name below a closed folder can be swapped for a link meanwhile;
 // then other users' links and special files go, and files become root's, readable by all.
 const char *const g_lock = R"sh(lock() {
-    find "$1" -type d \( ! -user root -o -perm /7022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
+    find "$1" -type d \( ! -user root -o -perm /1022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
         find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
         find "$1" -type f \( ! -user root -o -perm /6022 -o ! -perm -444 \) \
             -exec chown root:root {} + -exec chmod ug-s,go-w,a+r {} + &&

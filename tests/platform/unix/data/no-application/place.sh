@@ -6,7 +6,7 @@ failed() {
     status=1
 }
 lock() {
-    find "$1" -type d \( ! -user root -o -perm /7022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
+    find "$1" -type d \( ! -user root -o -perm /1022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
         find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
         find "$1" -type f \( ! -user root -o -perm /6022 -o ! -perm -444 \) \
             -exec chown root:root {} + -exec chmod ug-s,go-w,a+r {} + &&
