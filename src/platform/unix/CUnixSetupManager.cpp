@@ -204,9 +204,9 @@ void CUnixSetupManager::SaveInstallDir()
     // /usr/local belongs to root: the log is written privately, then put in place by root.
     CreateTempDir();
     const QString staged = m_tempDir + QLatin1Char('/') + QFileInfo(m_installLog).fileName();
-    if (!WriteTextFile(staged, QStringLiteral("Path=") + m_installDir))
-        return;
-    SudoCopy(staged, m_installLog);
+    // Without the log the next run would not find this installation: the report names it.
+    if (!WriteTextFile(staged, QStringLiteral("Path=") + m_installDir) || !SudoCopy(staged, m_installLog))
+        m_failedSteps << QFileInfo(m_installLog).fileName();
     QFile::remove(staged);
 }
 

@@ -272,8 +272,13 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Path=/opt/") + g_nastyName);
     QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(manager.m_failedSteps, QStringList());
+    // A log that cannot be put in place is named for the report.
+    manager.m_installLog = dir.filePath(QStringLiteral("missing folder/Halvexa.log"));
+    manager.SaveInstallDir();
+    QCOMPARE(manager.m_failedSteps, QStringList { QStringLiteral("Halvexa.log") });
     CUnixSetupManager next;
-    next.m_installLog = manager.m_installLog;
+    next.m_installLog = dir.filePath(QStringLiteral("log ") + g_nastyName);
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, manager.m_installDir);
 }
