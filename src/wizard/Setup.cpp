@@ -4,6 +4,7 @@
 #include "CSetupManager.h"
 #include "CWindowFit.h"
 #include "CWrapLabel.h"
+#include "InstallFolderCheck.h"
 #include "TextTables.h"
 #include "WizardStyle.h"
 
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -379,8 +381,11 @@ void Setup::Next()
         m_manager->Uninstall();
         return;
     }
+    const bool installing = m_defaultRadio->isChecked() || m_customRadio->isChecked();
+    if (installing && RefuseFolder())
+        return;
     ShowProgressPage();
-    if (m_defaultRadio->isChecked() || m_customRadio->isChecked()) {
+    if (installing) {
         SetBusy();
         ApplyChoices();
         ApplyInstallDir();
@@ -419,12 +424,23 @@ void Setup::Browse()
     m_baseFolderEdit->setText(chosen);
 }
 
+bool Setup::RefuseFolder()
+{
+    const int problem = InstallFolderProblem(FolderWithSlash(m_baseFolderEdit->text()), m_folderNameEdit->text(),
+                                             m_manager->m_previousDir);
+    if (problem == 0)
+        return false;
+    // Nothing has run yet: the user corrects the folder on its page.
+    m_page = 1;
+    QMessageBox box(QMessageBox::Warning, windowTitle(), GetText(problem), QMessageBox::NoButton, this);
+    box.addButton(GetText(259), QMessageBox::AcceptRole);
+    box.exec();
+    return true;
+}
+
 void Setup::ApplyInstallDir()
 {
-    QString name = m_folderNameEdit->text();
-    if (name.isEmpty())
-        name = g_brandTitle;
-    m_manager->SetInstallDir(FolderWithSlash(m_baseFolderEdit->text()) + name);
+    m_manager->SetInstallDir(FolderWithSlash(m_baseFolderEdit->text()) + m_folderNameEdit->text());
 }
 
 void Setup::SetBusy()

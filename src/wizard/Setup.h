@@ -85,6 +85,8 @@ private:
     void ShowOnly(QGroupBox *page);
     void SetBusy();
     void StopRunningInstallation();
+    // Shows why the chosen folder cannot take the installation, if it cannot; true then.
+    bool RefuseFolder();
     void ApplyInstallDir();
     QPushButton *CreateNavigationButton(const QString &text, const char *slot);
     void BuildLayouts();

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +133,8 @@ private slots:
     void browse();
     void installDir_data();
     void installDir();
+    void folderRefusedBeforeAnythingRuns_data();
+    void folderRefusedBeforeAnythingRuns();
     void leaveDuringDownload_data();
     void leaveDuringDownload();
     void previousDuringRemovalCancelsNothing();
@@ -626,7 +629,6 @@ void tst_Setup::installDir_data()
 
     QTest::newRow("base and name") << "/opt/" << "Lights" << "/opt/Lights";
     QTest::newRow("base without final slash") << "/opt" << "Lights" << "/opt/Lights";
-    QTest::newRow("empty name: the brand's title") << "/opt/" << "" << "/opt/Halvexa";
     QTest::newRow("empty base: the root") << "" << "Lights" << "/Lights";
     QTest::newRow("name with blanks and quotes") << "/opt/" << "My \"Lights\" $x" << "/opt/My \"Lights\" $x";
 }
@@ -647,6 +649,53 @@ void tst_Setup::installDir()
     setup.m_nextButton->click();
     QCOMPARE(manager->m_installs, 1);
     QCOMPARE(manager->m_installDir, installDir);
+}
+
+void tst_Setup::folderRefusedBeforeAnythingRuns_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty name") << "/opt/" << "" << "Please enter a name for the installation folder.";
+    QTest::newRow("the folder above") << "/usr/local/bin/" << ".." << "The folder name cannot be \".\" or \"..\".";
+    QTest::newRow("a line break") << "/opt/" << "a\nb" << "The folder name cannot contain \"/\" or control characters such as a line break.";
+    QTest::newRow("a system folder")
+        << "/usr/" << "bin" << "This folder already holds other files and is not an earlier installation. Please choose an empty or new folder.";
+}
+
+// The message is shown on the folder page, the manager is not asked for anything, and a name
+// that can be used afterwards installs there.
+void tst_Setup::folderRefusedBeforeAnythingRuns()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    auto *manager = new TestManager;
+    Setup setup(manager, nullptr);
+    setup.show();
+    setup.m_nextButton->click();
+    setup.m_baseFolderEdit->setText(base);
+    setup.m_folderNameEdit->setText(name);
+    QString shown;
+    QTimer::singleShot(0, &setup, [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->buttons().first()->click();
+        }
+    });
+
+    setup.m_nextButton->click();
+
+    QCOMPARE(shown, message);
+    QCOMPARE(manager->m_installs, 0);
+    QVERIFY(setup.m_folderPage->isVisible());
+    QCOMPARE(setup.m_page, 1);
+    setup.m_baseFolderEdit->setText(QStringLiteral("/opt/"));
+    setup.m_folderNameEdit->setText(QStringLiteral("Lights"));
+    setup.m_nextButton->click();
+    QCOMPARE(manager->m_installs, 1);
+    QCOMPARE(manager->m_installDir, QStringLiteral("/opt/Lights"));
 }
 
 void tst_Setup::leaveDuringDownload_data()

@@ -22,8 +22,9 @@ void CLinuxSetupManager::Install()
         FinishWithMessage(GetText(736));
         return;
     }
+    m_failedSteps.clear();
+    // The installation folder, with any missing parents, is made when the packages are placed.
     CSetupManager::Install();
-    MakeDir(m_installDir);
     m_packages << LinuxPackageUrls();
     StartDownloads();
 }
@@ -48,8 +49,9 @@ void CLinuxSetupManager::Uninstall()
         FinishWithMessage(GetText(736));
         return;
     }
+    m_failedSteps.clear();
     CSetupManager::Uninstall();
-    FinishWithMessage(GetText(737));
+    FinishWithMessage(GetText(m_failedSteps.isEmpty() ? 737 : 738));
 }
 
 void CLinuxSetupManager::Finish(bool success)
@@ -68,8 +70,15 @@ void CLinuxSetupManager::Finish(bool success)
         }
         if (g_installDrivers)
             InstallDrivers();
+        m_missingFiles << m_failedSteps;
     }
     CSetupManager::Finish(success);
+}
+
+bool CLinuxSetupManager::UnpacksIntoTemp(const QString &fileName) const
+{
+    // The Qt libraries and the drivers go to system folders, which the finishing scripts fill.
+    return fileName.endsWith(QLatin1String("Qt.zip")) || fileName.endsWith(QLatin1String("Drivers.zip"));
 }
 
 void CLinuxSetupManager::Cleanup()

@@ -21,6 +21,7 @@ public:
     void InstallDrivers() override;
     void Install() override;
     void Uninstall() override;
+    bool UnpacksIntoTemp(const QString &fileName) const override;
 
     void WriteCleanupScript();
     void WritePostInstallScript();

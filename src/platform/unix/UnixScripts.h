@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Pieces of the scripts that root runs on Linux and macOS. Each script prints the name of every
+// file it could not put in place (or remove) and ends with status 1 when there was one.
+
+// The shell functions a script may use, in this order, each only when asked for:
+//   failed NAME             reports NAME and remembers the failure
+//   put MODE FROM TO        copies FROM to TO as root's with MODE; a link at TO is replaced
+//   mode MODE FILE          sets MODE on a real file of the installation, never through a link
+//   lock FOLDER             makes the tree root's and closed to others, dropping others' links
+//   place STAGED TO         moves a staged tree into TO without following a link at a destination
+enum ScriptFunction { FailedFunction = 1, PutFunction = 2, ModeFunction = 4, LockFunction = 8, PlaceFunction = 16 };
+
+// "#!/bin/sh", an empty line, "status=0" and the chosen functions.
+QStringList ScriptHeader(int functions);
+
+// The script that puts the packages (absolute paths) into the installation folder inst: staged in
+// a folder that root makes inside it for the run, unpacked there with the modes of an installed
+// tree (folders and programs 755, other files 644, all root's), then moved into place.
+QString PlacementScript(const QString &inst, const QStringList &packages);
