@@ -2,6 +2,7 @@
 
 #include "CSetupManager.h"
 #include "PlatformManager.h"
+#include "ServerManifest.h"
 
 #include <QColor>
 #include <QFile>
@@ -77,6 +78,7 @@ CSetupConfig::CSetupConfig()
 {
     connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
     connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
+    connect(&m_manifestLoader, SIGNAL(loaded(bool)), this, SLOT(OnManifestLoaded(bool)));
 }
 
 void CSetupConfig::LoadCatalogue()
@@ -90,7 +92,19 @@ void CSetupConfig::LoadCatalogue()
     m_step = 0;
     const QString &folder = m_manager->m_tempDir;
     m_downloader.m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    LoadStep(QString());
+    if (g_manifestKey.isEmpty())
+        LoadStep(QString());
+    else
+        m_manifestLoader.Load(m_downloader.m_folder);
+}
+
+void CSetupConfig::OnManifestLoaded(bool verified)
+{
+    // A server whose manifest cannot be trusted counts as no server at all.
+    if (verified)
+        LoadStep(QString());
+    else
+        m_ready = true;
 }
 
 void CSetupConfig::OnDownloadFinished()
@@ -138,6 +152,7 @@ void CSetupConfig::Obtain(const QString &file, const QString &url)
         LoadStep(file);
         return;
     }
+    ExpectListedFile(m_downloader, url);
     m_downloader.m_url = url;
     QTimer::singleShot(0, &m_downloader, SLOT(execute()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDownloadManager.h"
+#include "CManifestLoader.h"
 #include "SetupState.h"
 
 #include <QObject>
@@ -26,10 +27,13 @@ public:
     bool m_connected = false;
     // Created here and handed to the wizard, which deletes it.
     CSetupManager *m_manager = nullptr;
+    // With a built-in key, the server's signed manifest is fetched and checked before anything else.
+    CManifestLoader m_manifestLoader;
 
 public slots:
     void OnDownloadFinished();
     void OnDownloadCanceled();
+    void OnManifestLoaded(bool verified);
 
 private:
     void LoadStep(const QString &path);
