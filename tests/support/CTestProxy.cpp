@@ -23,8 +23,7 @@ private:
             return;
         }
         m_head += m_client->readAll();
-        const int end = m_head.indexOf("\r\n\r\n");
-        if (end < 0)
+        if (!m_head.contains("\r\n\r\n"))
             return;
         const int lineEnd = m_head.indexOf("\r\n");
         const QList<QByteArray> request = m_head.left(lineEnd).split(' ');
@@ -32,8 +31,7 @@ private:
             Close();
             return;
         }
-        const bool tunnel = request.at(0) == "CONNECT";
-        const QUrl target(tunnel ? QByteArray("//" + request.at(1)) : request.at(1));
+        const QUrl target(QString::fromLatin1(request.at(1)));
         m_proxy->m_requestLog << QString::fromLatin1(request.at(0) + ' ' + request.at(1));
         if (!m_proxy->m_hosts.contains(target.host())) {
             m_client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -44,14 +42,9 @@ private:
         connect(m_upstream, &QTcpSocket::readyRead, this, [this] { m_client->write(m_upstream->readAll()); });
         connect(m_upstream, &QTcpSocket::disconnected, this, &CTestProxyConnection::Close);
         m_upstream->connectToHost(QHostAddress::LocalHost, quint16(target.port()));
-        if (tunnel) {
-            m_client->write("HTTP/1.1 200 Connection established\r\n\r\n");
-            m_upstream->write(m_head.mid(end + 4));
-        } else {
-            // The origin server expects the path alone on the request line.
-            const QByteArray path = target.path(QUrl::FullyEncoded).toLatin1() + (target.hasQuery() ? "?" + target.query(QUrl::FullyEncoded).toLatin1() : QByteArray());
-            m_upstream->write(request.at(0) + ' ' + path + ' ' + request.at(2) + m_head.mid(lineEnd));
-        }
+        // The origin server expects the path alone on the request line.
+        const QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
+        m_upstream->write(request.at(0) + ' ' + path + ' ' + request.at(2) + m_head.mid(lineEnd));
     }
 
     // Called when either side is done, and again once the client is gone: the client socket must

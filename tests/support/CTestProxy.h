@@ -5,8 +5,7 @@
 #include <QStringList>
 #include <QTcpServer>
 
-// A loopback web proxy for tests: forwards plain GET requests (absolute URL) and tunnels CONNECT
-// requests, to 127.0.0.1 only. Host names are those the test declares, so that a client that
+// A loopback web proxy for tests: forwards plain http requests (absolute URL) to 127.0.0.1 only. Host names are those the test declares, so that a client that
 // reaches the server by such a name can only have come through the proxy.
 class CTestProxy : public QObject
 {
@@ -20,7 +19,7 @@ public:
     quint16 Port() const;
     // Requests to name (any port) go to 127.0.0.1 at the same port.
     void AddHost(const QString &name);
-    // "GET <url>" or "CONNECT <host:port>" for every request received, in order.
+    // "GET <url>" for every request received, in order.
     QStringList RequestLog() const;
 
 private slots:
