@@ -103,6 +103,7 @@ private slots:
     void catalogue_data();
     void catalogue();
     void buildWithoutKeyTakesUnsignedServer();
+    void badSignatureShowsNoConnectionBox();
     void packages_data();
     void packages();
     void nginxOverHttps();
@@ -243,6 +244,34 @@ void tst_SignedServer::buildWithoutKeyTakesUnsignedServer()
     QVERIFY(m_config->m_connected);
     QVERIFY(g_offerMidi);
     QVERIFY(!m_server->RequestLog().contains(ManifestPath));
+}
+
+void tst_SignedServer::badSignatureShowsNoConnectionBox()
+{
+    m_server->ServeData(SignaturePath, CTestSigner().Sign(TreeFile(ManifestPath)));
+    // The start-up as main runs it, in a process of its own named like the brand's installer.
+    const QDir root(m_root->path());
+    QVERIFY(root.mkdir(QStringLiteral("runtime")));
+    const QString program = root.filePath(QStringLiteral("setup_win_halvexa"));
+    QVERIFY2(QFile::copy(QStringLiteral(STARTUP_PROBE), program), qPrintable(program));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
+    QSignalSpy finished(&probe, SIGNAL(finished(int, QProcess::ExitStatus)));
+    probe.start(program, {QStringLiteral("--signed"), QStringLiteral("--server"), g_serverUrl});
+    // The server answers from this process's event loop, which the spy keeps running.
+    QVERIFY(finished.wait(60000));
+
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("box ERROR|Requires an internet connection to continue the installation..."),
+                          QStringLiteral("brand setup_win_halvexa")}));
+    QVERIFY(probe.readAllStandardError().contains("the signature does not match the manifest and the built-in key"));
+    QCOMPARE(m_server->RequestLog(), (QStringList{ManifestPath, SignaturePath}));
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("tmp/HxSetupTemp"))));
 }
 
 void tst_SignedServer::packages_data()
