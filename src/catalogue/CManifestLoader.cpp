@@ -9,6 +9,10 @@
 
 namespace {
 
+// Far more than the listing of any server tree needs; a server that sends more is not trusted with
+// the temporary folder's space.
+constexpr qint64 ManifestSizeLimit = 16 * 1024 * 1024;
+
 bool ReadWhole(const QString &path, QByteArray &data)
 {
     QFile file(path);
@@ -31,6 +35,7 @@ void CManifestLoader::Load(const QString &folder)
     m_reason.clear();
     m_manifestPath.clear();
     m_downloader.m_folder = folder;
+    m_downloader.m_sizeLimit = ManifestSizeLimit;
     Fetch(ManifestFileName());
 }
 

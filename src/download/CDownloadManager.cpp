@@ -217,12 +217,12 @@ bool CDownloadManager::WriteReceived(QNetworkReply *reply)
         return false;
     if (m_copyBlock.isEmpty())
         m_copyBlock.resize(CopyBlockSize);
+    const qint64 limit = m_expectedSize >= 0 ? m_expectedSize : m_sizeLimit;
     qint64 size = 0;
     while ((size = reply->read(m_copyBlock.data(), m_copyBlock.size())) > 0) {
         // A body longer than promised is not read to its end: it can only be wrong.
-        if (m_expectedSize >= 0 && m_partialFile->pos() + size > m_expectedSize) {
-            qWarning("Download of %s: more than the %lld bytes expected", qPrintable(m_requestedUrl.toString()),
-                     m_expectedSize);
+        if (limit >= 0 && m_partialFile->pos() + size > limit) {
+            qWarning("Download of %s: more than the %lld bytes expected", qPrintable(m_requestedUrl.toString()), limit);
             m_checkFailed = true;
             return false;
         }

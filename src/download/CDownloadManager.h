@@ -46,6 +46,8 @@ public:
     // size. A negative size checks nothing; an empty hash matches no body. Kept for later starts.
     qint64 m_expectedSize = -1;
     QByteArray m_expectedSha256;
+    // Without an expected size: a body longer than this fails the same way. Negative: no limit.
+    qint64 m_sizeLimit = -1;
 
     // The speed shown beside the bar, for example "12.5 kB/s".
     static QString SpeedText(qint64 bytesReceived, qint64 elapsedMs);

@@ -85,7 +85,7 @@ protected:
     }
 };
 
-enum class Tamper { None, ManifestChanged, OtherKey, NoSignature, NoManifest, BrandFileChanged, SignatureCut };
+enum class Tamper { None, ManifestChanged, OtherKey, NoSignature, NoManifest, BrandFileChanged, SignatureCut, EndlessManifest };
 
 } // namespace
 
@@ -179,6 +179,8 @@ void tst_SignedServer::catalogue_data()
     QTest::newRow("signature cut short") << Tamper::SignatureCut << QStringLiteral("63 bytes");
     QTest::newRow("no signature") << Tamper::NoSignature << QStringLiteral("Manifest.sig could not be fetched");
     QTest::newRow("no manifest") << Tamper::NoManifest << QStringLiteral("Manifest.txt could not be fetched");
+    QTest::newRow("manifest larger than any tree needs") << Tamper::EndlessManifest
+                                                         << QStringLiteral("Manifest.txt could not be fetched");
     QTest::newRow("brand file changed") << Tamper::BrandFileChanged << QString();
 }
 
@@ -210,6 +212,11 @@ void tst_SignedServer::catalogue()
         break;
     case Tamper::NoManifest:
         m_server->SetStatus(ManifestPath, 404);
+        break;
+    case Tamper::EndlessManifest:
+        // More than the limit, then silence: only a download that stops at the limit ends in time.
+        m_server->ServeData(ManifestPath, manifest.repeated(64 * 1024 * 1024 / manifest.size()));
+        m_server->SetStallAfter(ManifestPath, 20 * 1024 * 1024);
         break;
     case Tamper::BrandFileChanged:
         m_server->ServeData(BrandPath, TreeFile(BrandPath).replace("Cuebox=Cuebox", "Cuebox=Cuebax"));
