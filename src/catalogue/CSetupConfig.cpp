@@ -2,6 +2,7 @@
 
 #include "CSetupManager.h"
 #include "PlatformManager.h"
+#include "ServerManifest.h"
 
 #include <QColor>
 #include <QFile>
@@ -79,6 +80,7 @@ CSetupConfig::CSetupConfig()
     connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
     m_deadline.setSingleShot(true);
     connect(&m_deadline, SIGNAL(timeout()), this, SLOT(OnTimeLimit()));
+    connect(&m_manifestLoader, SIGNAL(loaded(bool)), this, SLOT(OnManifestLoaded(bool)));
 }
 
 void CSetupConfig::LoadCatalogue()
@@ -94,7 +96,19 @@ void CSetupConfig::LoadCatalogue()
     m_downloader.m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     m_downloader.m_sizeLimit = m_sizeLimit;
     m_deadline.start(m_timeLimit);
-    LoadStep(QString());
+    if (g_manifestKey.isEmpty())
+        LoadStep(QString());
+    else
+        m_manifestLoader.Load(m_downloader.m_folder);
+}
+
+void CSetupConfig::OnManifestLoaded(bool verified)
+{
+    // A server whose manifest cannot be trusted counts as no server at all.
+    if (verified)
+        LoadStep(QString());
+    else
+        End(false);
 }
 
 void CSetupConfig::OnDownloadFinished()
@@ -115,8 +129,10 @@ void CSetupConfig::OnDownloadCanceled()
 void CSetupConfig::OnTimeLimit()
 {
     // Cancels the download under way or the one about to start; the cancel ends the sequence.
-    if (!m_ready)
-        m_downloader.downloadCanceled();
+    if (m_ready)
+        return;
+    m_manifestLoader.Cancel();
+    m_downloader.downloadCanceled();
 }
 
 void CSetupConfig::End(bool connected)
@@ -160,6 +176,7 @@ void CSetupConfig::Obtain(const QString &file, const QString &url)
             LoadStep(file);
         return;
     }
+    ExpectListedFile(m_downloader, url);
     m_downloader.m_url = url;
     QTimer::singleShot(0, &m_downloader, SLOT(execute()));
 }

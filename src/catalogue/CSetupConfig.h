@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDownloadManager.h"
+#include "CManifestLoader.h"
 #include "SetupState.h"
 
 #include <QObject>
@@ -32,10 +33,13 @@ public:
     // Each file may have at most m_sizeLimit bytes, and the whole sequence m_timeLimit milliseconds.
     qint64 m_sizeLimit = 16 * 1024 * 1024;
     int m_timeLimit = 120000;
+    // With a built-in key, the server's signed manifest is fetched and checked before anything else.
+    CManifestLoader m_manifestLoader;
 
 public slots:
     void OnDownloadFinished();
     void OnDownloadCanceled();
+    void OnManifestLoaded(bool verified);
 
 private slots:
     void OnTimeLimit();

@@ -1,6 +1,8 @@
 #include "CSetupManager.h"
 
 #include "BrandTable.h"
+#include "CDiskSpaceCheck.h"
+#include "ServerManifest.h"
 #include "SetupState.h"
 #include "TextTables.h"
 #include "ZipCheck.h"
@@ -79,6 +81,15 @@ void CSetupManager::Uninstall()
 
 void CSetupManager::StartDownloads()
 {
+    // Refused before the first byte, and reported from the event loop like any end of a run.
+    const QString refusal = CDiskSpaceCheck(m_packages).Refusal(m_tempDir, m_installDir);
+    if (!refusal.isEmpty()) {
+        QTimer::singleShot(0, this, [this, refusal] {
+            RemoveTempDir();
+            FinishWithMessage(refusal);
+        });
+        return;
+    }
     if (m_packages.isEmpty()) {
         // Nothing chosen: report success without touching the network, from the event loop as a
         // finished download would, so that the caller of Install() has returned first.
@@ -97,6 +108,8 @@ void CSetupManager::StartDownload(const QString &url)
         EndStoppedRun();
         return;
     }
+    // The retry of a failed package keeps these.
+    ExpectListedFile(m_downloader, url);
     m_downloader.m_url = url;
     QueueDownload();
 }

@@ -1,3 +1,4 @@
+#include "ServerManifest.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ namespace {
 
 int RunMain(int argc, char *argv[])
 {
+    // Empty when the build names no key; then the server's files are taken as they come.
+    g_manifestKey = QByteArray::fromBase64(INSTALLTOOL_MANIFEST_KEY);
     PrepareApplication();
     QApplication app(argc, argv);
     StyleApplication();
