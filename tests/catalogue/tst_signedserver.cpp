@@ -287,17 +287,32 @@ void tst_SignedServer::packages_data()
     QTest::addColumn<QString>("package");
     QTest::addColumn<QByteArray>("served");
     QTest::addColumn<bool>("listed");
+    QTest::addColumn<QStringList>("missing");
 
-    const QByteArray common = TreeFile(QStringLiteral("Setup_install/Common.zip"));
-    QByteArray changed = common;
+    const QByteArray manuals = TreeFile(QStringLiteral("Setup_install/Manuals.zip"));
+    QByteArray changed = manuals;
     changed[changed.size() / 2] = char(changed.at(changed.size() / 2) ^ 0x20);
-    QTest::newRow("all as signed") << QString() << QByteArray() << true;
-    QTest::newRow("changed byte in a package") << QStringLiteral("Common.zip") << changed << true;
-    QTest::newRow("package one byte longer") << QStringLiteral("Common.zip") << common + 'x' << true;
-    QTest::newRow("package one byte shorter") << QStringLiteral("Common.zip") << common.chopped(1) << true;
-    QTest::newRow("plain file changed") << QStringLiteral("Firmwares.ini")
-                                        << TreeFile(QStringLiteral("Setup_install/Firmwares.ini")) + "#\n" << true;
-    QTest::newRow("package the manifest does not list") << QStringLiteral("Extra.zip") << common << false;
+    QByteArray common = TreeFile(QStringLiteral("Setup_install/Common.zip"));
+    common[common.size() / 2] = char(common.at(common.size() / 2) ^ 0x20);
+    // What the applications share did not arrive: none of their packages is put in place.
+    const QStringList applications{QStringLiteral("Firmwares.zip"), QStringLiteral("Firmwares.ini"),
+                                   QStringLiteral("halvexa.cfg")};
+    QTest::newRow("all as signed") << QString() << QByteArray() << true << QStringList();
+    QTest::newRow("changed byte in a package") << QStringLiteral("Manuals.zip") << changed << true
+                                               << QStringList{QStringLiteral("Manuals.zip")};
+    QTest::newRow("package one byte longer") << QStringLiteral("Manuals.zip") << manuals + 'x' << true
+                                             << QStringList{QStringLiteral("Manuals.zip")};
+    QTest::newRow("package one byte shorter") << QStringLiteral("Manuals.zip") << manuals.chopped(1) << true
+                                              << QStringList{QStringLiteral("Manuals.zip")};
+    QTest::newRow("changed byte in the shared package") << QStringLiteral("Common.zip") << common << true
+                                                        << QStringList{QStringLiteral("Common.zip")} + applications;
+    QTest::newRow("plain file changed")
+        << QStringLiteral("Firmwares.ini") << TreeFile(QStringLiteral("Setup_install/Firmwares.ini")) + "#\n" << true
+        << QStringList{QStringLiteral("Firmwares.ini"), QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"),
+                       QStringLiteral("halvexa.cfg")};
+    QTest::newRow("package the manifest does not list")
+        << QStringLiteral("Extra.zip") << manuals << false
+        << QStringList{QStringLiteral("Extra.zip"), QStringLiteral("Common.zip")} + applications;
 }
 
 void tst_SignedServer::packages()
@@ -305,6 +320,7 @@ void tst_SignedServer::packages()
     QFETCH(QString, package);
     QFETCH(QByteArray, served);
     QFETCH(bool, listed);
+    QFETCH(QStringList, missing);
     QVERIFY(Load());
     QVERIFY(m_config->m_connected);
 
@@ -319,12 +335,13 @@ void tst_SignedServer::packages()
     QStringList expectedPlaced{QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"),
                                QStringLiteral("Firmwares.ini"), QStringLiteral("halvexa.cfg"),
                                QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip")};
-    expectedPlaced.removeAll(package);
+    for (const QString &name : missing)
+        expectedPlaced.removeAll(name);
     QCOMPARE(manager.m_placed, expectedPlaced);
     QVERIFY(!manager.m_unpacked.contains(package));
     QString report = GetText(737) + QStringLiteral(" ( %1 ).").arg(manager.m_installDir);
-    if (!package.isEmpty())
-        report += QStringLiteral("\n\nWARNING - Missing files :\n\n") + package;
+    if (!missing.isEmpty())
+        report += QStringLiteral("\n\nWARNING - Missing files :\n\n") + missing.join(QLatin1Char('\n'));
     QCOMPARE(messages.last().at(0).toString(), report);
     // The failed package was asked for twice, as any failed download.
     if (!package.isEmpty())
