@@ -1,0 +1,35 @@
+#!/bin/sh
+# Runs every fuzz target of a build made with INSTALLTOOL_FUZZ (tools/run-sanitized.sh) for a
+# bounded time each, starting from its seed corpus. A finding fails the run; its input is kept in
+# tests/fuzz/regressions/<target>/, which the normal test suite replays once it is committed.
+# Usage: tests/fuzz/run-fuzzers.sh [build folder [seconds per target]]   (default: build-asan, 20)
+set -eu
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$top/build-asan}"
+seconds="${2:-20}"
+. "$top/tools/sanitizer-env.sh"
+
+if [ -z "$(ls "$build"/tests/fuzz/fuzz_* 2>/dev/null)" ]; then
+    echo "run-fuzzers: no fuzz targets in $build (configure with -DINSTALLTOOL_FUZZ=ON)" >&2
+    exit 1
+fi
+found=0
+for program in "$build"/tests/fuzz/fuzz_*; do
+    name=${program##*/fuzz_}
+    # New inputs go to the build folder; the seeds in the sources stay as the generator made them.
+    corpus="$build/fuzz-corpus/$name"
+    findings="$top/tests/fuzz/regressions/$name"
+    log="$build/fuzz-corpus/$name.log"
+    mkdir -p "$corpus" "$findings"
+    # The targets' work folders (archives, extracted trees) stay inside the build folder.
+    if TMPDIR="$build/fuzz-corpus" QT_QPA_PLATFORM=offscreen "$program" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -artifact_prefix="$findings/" "$corpus" "$top/tests/fuzz/corpus/$name" >"$log" 2>&1; then
+        echo "fuzz $name: no finding in ${seconds}s, $(find "$corpus" -type f | wc -l) new inputs"
+    else
+        found=1
+        echo "fuzz $name: FINDING (kept in $findings)" >&2
+        tail -n 60 "$log" >&2
+    fi
+    rmdir "$findings" 2>/dev/null || true
+done
+exit "$found"
