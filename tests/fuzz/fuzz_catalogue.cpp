@@ -26,6 +26,11 @@ constexpr int LoadTimeoutMs = 8000;
 
 std::unique_ptr<CTestHttpServer> g_server;
 QString g_cwd;
+// One configuration object for all runs, as making its network access anew costs most of a run.
+std::unique_ptr<CSetupConfig> g_config;
+std::unique_ptr<CSetupManager> g_manager;
+// The brand strings that the manager derives when it is made, put back after each reset.
+QString g_folder, g_title, g_cfg, g_baseName;
 
 void CheckColour(const QColor &colour, const char *which)
 {
@@ -69,6 +74,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QObject::connect(server, &CTestHttpServer::requested, server,
                      [server](const QString &path) { server->ServeData(path, LogoBytes); });
     ApplyBrand(HalvexaSlot);
+    g_config = std::make_unique<CSetupConfig>();
+    g_manager.reset(g_config->m_manager);
+    g_config->m_downloader.m_stallTimeout = StallTimeoutMs;
+    g_folder = g_brandFolder;
+    g_title = g_brandTitle;
+    g_cfg = g_brandCfg;
+    g_baseName = g_setupBaseName;
     return 0;
 }
 
@@ -82,10 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(FuzzWriteFile(QStringLiteral("Versions.ini"), catalogue), g_cwd);
 
     ResetSetupState();
-    CSetupConfig config;
-    const std::unique_ptr<CSetupManager> manager(config.m_manager);
+    g_brandFolder = g_folder;
+    g_brandTitle = g_title;
+    g_brandCfg = g_cfg;
+    g_setupBaseName = g_baseName;
     g_serverUrl = g_server->Url(QStringLiteral("Setup_install/"));
-    config.m_downloader.m_stallTimeout = StallTimeoutMs;
+    CSetupConfig &config = *g_config;
+    CSetupManager &manager = *g_manager;
+    config.m_ready = false;
+    config.m_connected = false;
     config.LoadCatalogue();
     QElapsedTimer waited;
     waited.start();
@@ -100,12 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const ProductInfo &product : g_products)
         FUZZ_CHECK(!product.latestVersion.contains(QLatin1Char(' ')), product.latestVersion);
     if (config.m_connected)
-        CheckLogo(*manager);
+        CheckLogo(manager);
     else
         FUZZ_CHECK(g_logoPath.isEmpty(), g_logoPath);
     CheckWorkingFolder();
 
-    QDir(manager->m_tempDir).removeRecursively();
+    QDir(manager.m_tempDir).removeRecursively();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

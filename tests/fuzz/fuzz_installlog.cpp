@@ -11,12 +11,14 @@ namespace {
 
 std::unique_ptr<CUnixSetupManager> g_manager;
 
-// What the log's last "Path" line names, read independently of the manager: the text decoded as the
-// log is (UTF-8 unless a byte-order mark says otherwise), lines ending at "\n" or "\r\n", and a
-// "\r" at the very end dropped as well.
+// What the log's last "Path" line names, read independently of the manager: the text decoded as a
+// stream decodes it (UTF-8 unless a byte-order mark says otherwise; a sequence cut off at the end
+// yields nothing), lines ending at "\n" or "\r\n", and a "\r" at the very end dropped as well.
 bool LastPathValue(const QByteArray &bytes, QString &value)
 {
-    const QString text = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
+    const std::unique_ptr<QTextDecoder> decoder(
+        QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"))->makeDecoder());
+    const QString text = decoder->toUnicode(bytes);
     const QStringList lines = text.split(QLatin1Char('\n'));
     bool found = false;
     for (int i = 0; i < lines.size(); ++i) {

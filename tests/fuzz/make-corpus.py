@@ -168,6 +168,7 @@ def installlog_cases():
         "utf16.log": "\ufeffPath=/utf16\n".encode("utf-16-le"),
         "value-with-equals.log": b"Path=/a=b\n",
         "invalid-utf8.log": b"Path=/\xff\xfe\xc3\n",
+        "cut-off-sequence.log": b"Path=/\x88\xe9",
     }
 
 

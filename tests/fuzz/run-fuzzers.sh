@@ -5,9 +5,13 @@
 # Usage: tests/fuzz/run-fuzzers.sh [build folder [seconds per target]]   (default: build-asan, 20)
 set -eu
 top="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$top/build-asan}"
+# Absolute: some targets work in a folder of their own.
+build="$(cd "${1:-$top/build-asan}" && pwd)"
 seconds="${2:-20}"
 . "$top/tools/sanitizer-env.sh"
+# The targets make no offscreen screen, whose leak needs the slow unwinder to be told apart; the
+# fast one gives the fuzzer many times more runs.
+ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
 
 if [ -z "$(ls "$build"/tests/fuzz/fuzz_* 2>/dev/null)" ]; then
     echo "run-fuzzers: no fuzz targets in $build (configure with -DINSTALLTOOL_FUZZ=ON)" >&2
@@ -15,6 +19,7 @@ if [ -z "$(ls "$build"/tests/fuzz/fuzz_* 2>/dev/null)" ]; then
 fi
 found=0
 for program in "$build"/tests/fuzz/fuzz_*; do
+    [ -f "$program" ] || continue
     name=${program##*/fuzz_}
     # New inputs go to the build folder; the seeds in the sources stay as the generator made them.
     corpus="$build/fuzz-corpus/$name"
@@ -22,7 +27,7 @@ for program in "$build"/tests/fuzz/fuzz_*; do
     log="$build/fuzz-corpus/$name.log"
     mkdir -p "$corpus" "$findings"
     # The targets' work folders (archives, extracted trees) stay inside the build folder.
-    if TMPDIR="$build/fuzz-corpus" QT_QPA_PLATFORM=offscreen "$program" -max_total_time="$seconds" -timeout=10 \
+    if TMPDIR="$build/fuzz-corpus" QT_QPA_PLATFORM=offscreen "$program" -max_total_time="$seconds" -timeout=10 -report_slow_units=11 \
         -rss_limit_mb=2048 -artifact_prefix="$findings/" "$corpus" "$top/tests/fuzz/corpus/$name" >"$log" 2>&1; then
         echo "fuzz $name: no finding in ${seconds}s, $(find "$corpus" -type f | wc -l) new inputs"
     else
