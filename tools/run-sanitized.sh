@@ -5,6 +5,7 @@
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$top/build-asan}"
+# shellcheck disable=SC1091 # found through top at run time
 . "$top/tools/sanitizer-env.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DINSTALLTOOL_FUZZ=ON
 cmake --build "$build" --parallel "$(nproc)"

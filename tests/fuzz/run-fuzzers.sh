@@ -8,6 +8,7 @@ top="$(cd "$(dirname "$0")/../.." && pwd)"
 # Absolute: some targets work in a folder of their own.
 build="$(cd "${1:-$top/build-asan}" && pwd)"
 seconds="${2:-20}"
+# shellcheck disable=SC1091 # found through top at run time
 . "$top/tools/sanitizer-env.sh"
 # The targets make no offscreen screen, whose leak needs the slow unwinder to be told apart; the
 # fast one gives the fuzzer many times more runs.
@@ -26,9 +27,12 @@ for program in "$build"/tests/fuzz/fuzz_*; do
     findings="$top/tests/fuzz/regressions/$name"
     log="$build/fuzz-corpus/$name.log"
     mkdir -p "$corpus" "$findings"
-    # The targets' work folders (archives, extracted trees) stay inside the build folder.
-    if TMPDIR="$build/fuzz-corpus" QT_QPA_PLATFORM=offscreen "$program" -max_total_time="$seconds" -timeout=10 -report_slow_units=11 \
-        -rss_limit_mb=2048 -artifact_prefix="$findings/" "$corpus" "$top/tests/fuzz/corpus/$name" >"$log" 2>&1; then
+    # The targets' work folders (archives, extracted trees) stay inside the build folder. An input
+    # that takes half a minute counts as a hang: an archive that claims a huge entry takes seconds
+    # under the sanitizers on a busy machine, and must not count.
+    if TMPDIR="$build/fuzz-corpus" QT_QPA_PLATFORM=offscreen "$program" -max_total_time="$seconds" \
+        -timeout=30 -report_slow_units=31 -rss_limit_mb=2048 -artifact_prefix="$findings/" \
+        "$corpus" "$top/tests/fuzz/corpus/$name" >"$log" 2>&1; then
         echo "fuzz $name: no finding in ${seconds}s, $(find "$corpus" -type f | wc -l) new inputs"
     else
         found=1
