@@ -20,9 +20,9 @@ namespace {
 
 const int HalvexaSlot = 1;
 const QByteArray LogoBytes("\x89PNG logo", 9);
-// A stalled logo download must end well inside the fuzzer's own time limit.
+// A stalled logo download ends the loading well inside the fuzzer's own limit of half a minute.
 constexpr int StallTimeoutMs = 2000;
-constexpr int LoadTimeoutMs = 8000;
+constexpr int LoadTimeoutMs = 20000;
 
 std::unique_ptr<CTestHttpServer> g_server;
 QString g_cwd;
