@@ -168,8 +168,8 @@ void CSetupConfig::LoadStep(const QString &path)
 void CSetupConfig::Obtain(const QString &file, const QString &url)
 {
     // A copy in the working folder replaces the download. The logo's name comes from the server,
-    // so only a plain file name may name a local file.
-    if (!file.isEmpty() && QFileInfo(file).fileName() == file && QFileInfo::exists(file)) {
+    // so only a plain file name may name a local file, and "." or ".." name folders, not files.
+    if (!file.isEmpty() && QFileInfo(file).fileName() == file && QFileInfo(file).isFile()) {
         if (QFileInfo(file).size() > m_sizeLimit)
             End(false);
         else

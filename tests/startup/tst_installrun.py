@@ -84,6 +84,8 @@ class Installer:
             "LC_ALL": "C.UTF-8",
             "INSTALLTOOL_PROBE_PASSWORD": PASSWORD,
         }
+        # A sanitizer build reports through these settings, so they pass the cleaned environment.
+        env.update((k, v) for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"))
         command = ["runuser", "-u", USER, "--", "env", "-i"] + [k + "=" + v for k, v in env.items()]
         # timeout ends the installer itself; runuser alone would leave it running.
         command += ["timeout", "-k", "10", "240", str(self.program), "--server", server, "--drive", drive,
