@@ -1,12 +1,14 @@
 // Serves a 1 GiB file from a loopback server in a process of its own, then downloads it in turns
-// with CDownloadManager (in a process of its own) and with curl, and prints both throughputs,
-// their ratio and the download manager's peak resident memory.
+// with CDownloadManager (in a process of its own), checking its size and SHA-256 as the installer
+// checks every package, and with curl, and prints both throughputs, their ratio and the download
+// manager's peak resident memory.
 //
 //   bench_download [scratch folder]     default /tmp/installtool-bench-download; removed afterwards
 //
-// The same program is the server ("serve <folder>") and the client ("fetch <url> <folder>").
+// The same program is the server ("serve <folder>") and the client ("fetch <url> <folder> <size> <sha256>").
 
 #include "CDownloadManager.h"
+#include "CSha256.h"
 #include "CTestHttpServer.h"
 
 #include <QCoreApplication>
@@ -26,8 +28,9 @@ constexpr int BlockSize = 1024 * 1024;
 constexpr int Rounds = 7;
 const char *const FileName = "package.bin";
 
-bool WriteTestFile(const QString &path)
+bool WriteTestFile(const QString &path, QByteArray &sha256)
 {
+    CSha256 hash;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -44,7 +47,9 @@ bool WriteTestFile(const QString &path)
         }
         if (file.write(block) != BlockSize)
             return false;
+        hash.AddData(block.constData(), BlockSize);
     }
+    sha256 = hash.Result();
     return file.flush();
 }
 
@@ -71,11 +76,13 @@ int Serve(const QString &folder)
     return QCoreApplication::exec();
 }
 
-int Fetch(const QString &url, const QString &folder)
+int Fetch(const QString &url, const QString &folder, qint64 size, const QByteArray &sha256Hex)
 {
     CDownloadManager manager;
     manager.m_folder = folder + QLatin1Char('/');
     manager.m_url = url;
+    manager.m_expectedSize = size;
+    manager.m_expectedSha256 = QByteArray::fromHex(sha256Hex);
     QElapsedTimer timer;
     QObject::connect(&manager, &CDownloadManager::finished, QCoreApplication::instance(), &QCoreApplication::quit);
     timer.start();
@@ -106,10 +113,11 @@ QList<QByteArray> RunAndRead(const QString &program, const QStringList &argument
     return process.readAllStandardOutput().trimmed().split(' ');
 }
 
-Result RunOurs(const QString &url, const QString &folder)
+Result RunOurs(const QString &url, const QString &folder, const QByteArray &sha256)
 {
     const QList<QByteArray> out = RunAndRead(QCoreApplication::applicationFilePath(),
-                                             {QStringLiteral("fetch"), url, folder});
+                                             {QStringLiteral("fetch"), url, folder, QString::number(FileSize),
+                                              QString::fromLatin1(sha256.toHex())});
     Result result;
     result.ok = out.size() == 3;
     result.seconds = out.value(0).toDouble() / 1000.0;
@@ -150,7 +158,8 @@ int Compare(const QString &scratch)
     const QString served = scratch + QStringLiteral("/served");
     const QString received = scratch + QStringLiteral("/received");
     std::printf("writing %lld MiB test file ...\n", FileSize / (1024 * 1024));
-    if (!WriteTestFile(served + QLatin1Char('/') + QLatin1String(FileName))) {
+    QByteArray sha256;
+    if (!WriteTestFile(served + QLatin1Char('/') + QLatin1String(FileName), sha256)) {
         std::fprintf(stderr, "cannot write the test file\n");
         return 1;
     }
@@ -171,7 +180,7 @@ int Compare(const QString &scratch)
         // Alternate who goes first so that neither always meets a warmer cache.
         for (int turn = 0; turn < 2 && ok; ++turn) {
             const bool oursNow = (round + turn) % 2 == 0;
-            const Result r = oursNow ? RunOurs(url, received) : RunCurl(url, received);
+            const Result r = oursNow ? RunOurs(url, received, sha256) : RunCurl(url, received);
             ok = r.ok && r.bytes == FileSize;
             if (!ok)
                 break;
@@ -203,13 +212,13 @@ int Compare(const QString &scratch)
     const double peakMiB = peakKiB / 1024.0;
     const double bestOurs = *std::max_element(ours.begin(), ours.end());
     const double bestCurl = *std::max_element(curl.begin(), curl.end());
-    std::printf("\n%d rounds, 1 GiB over loopback      median      best\n", Rounds);
+    std::printf("\n%d rounds, 1 GiB over loopback, ours checked  median      best\n", Rounds);
     std::printf("  CDownloadManager  MiB/s %10.1f %9.1f\n", Median(ours), bestOurs);
     std::printf("  curl              MiB/s %10.1f %9.1f\n", Median(curl), bestCurl);
-    std::printf("  ratio                   %10.2f %9.2f  (median of the rounds' ratios; target >= 0.80)\n", ratio,
+    std::printf("  ratio                   %10.2f %9.2f  (median of the rounds' ratios; target >= 0.90)\n", ratio,
                 bestOurs / bestCurl);
     std::printf("  peak RSS         %8.1f MiB (target < 64)\n", peakMiB);
-    return ratio >= 0.8 && peakMiB < 64 ? 0 : 2;
+    return ratio >= 0.9 && peakMiB < 64 ? 0 : 2;
 }
 
 } // namespace
@@ -221,6 +230,6 @@ int main(int argc, char *argv[])
     if (args.value(1) == QLatin1String("serve"))
         return Serve(args.value(2));
     if (args.value(1) == QLatin1String("fetch"))
-        return Fetch(args.value(2), args.value(3));
+        return Fetch(args.value(2), args.value(3), args.value(4).toLongLong(), args.value(5).toLatin1());
     return Compare(args.size() > 1 ? args.at(1) : QStringLiteral("/tmp/installtool-bench-download"));
 }

@@ -1,17 +1,22 @@
-// Builds an archive of about 1 GiB (thousands of small files and one large binary entry) in a
-// scratch folder, then extracts it alternately with CZipExtractor and with unzip, each in a
-// process of its own, and prints the times, their ratio and the extractor's peak memory.
+// Builds two archives in a scratch folder: 20,000 small files in nested folders, and one of about
+// 1 GiB (thousands of small files and one large binary entry). Each is extracted by CZipExtractor,
+// unzip and bsdtar, each in a process of its own, in rounds that rotate which tool goes first.
+// Prints the median of the per-round ratios against each tool, the extractor's peak memory, and
+// checks that all three wrote the same files byte for byte.
 //
-//   bench_extract [scratch folder]     default /tmp/installtool-bench-extract; removed afterwards
+//   bench_extract [scratch folder] [small|big]   default /tmp/installtool-bench-extract, both
+//                                                archives; the folder is removed afterwards
 
 #include "CZipExtractor.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QVector>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -20,6 +25,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -28,8 +34,8 @@ namespace {
 
 constexpr int SmallFileCount = 6000;
 constexpr qint64 LargeEntrySize = 1280ll * 1024 * 1024;
+constexpr int ManySmallCount = 20000;
 constexpr int BlockSize = 64 * 1024;
-constexpr int Rounds = 3;
 
 // xorshift64: fast, reproducible filler.
 class Filler
@@ -91,7 +97,7 @@ bool AddEntry(QuaZip &zip, const QString &name, qint64 size, Filler &filler)
     return file.getZipError() == UNZ_OK;
 }
 
-bool BuildArchive(const QString &path)
+bool BuildBigArchive(const QString &path)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
@@ -108,15 +114,40 @@ bool BuildArchive(const QString &path)
     return zip.getZipError() == UNZ_OK;
 }
 
-// Relative path and size of every file below root: enough to see that both tools wrote the same tree.
+// Many small files three folders deep, as fixture profiles and manuals come: where the time goes
+// per entry rather than per byte.
+bool BuildSmallFilesArchive(const QString &path)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    Filler filler(0xf11e5);
+    for (int k = 0; k < ManySmallCount; ++k) {
+        const QString name = QStringLiteral("Profiles/maker%1/series%2/fixture%3.xml")
+                                 .arg(k / 1000, 2, 10, QLatin1Char('0'))
+                                 .arg(k / 50 % 20, 2, 10, QLatin1Char('0'))
+                                 .arg(k);
+        if (!AddEntry(zip, name, 64 + qint64(filler.Next() % 4096), filler))
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == UNZ_OK;
+}
+
+// Relative path and content digest of every file below root: both tools must write the same bytes.
 QStringList Tree(const QString &root)
 {
     QStringList entries;
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (it.fileName() != QLatin1String("bench.zip"))
-            entries << QStringLiteral("%1 %2").arg(QDir(root).relativeFilePath(it.filePath())).arg(it.fileInfo().size());
+        if (it.fileName() == QLatin1String("bench.zip"))
+            continue;
+        QFile file(it.filePath());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            return { QStringLiteral("unreadable ") + it.filePath() };
+        entries << QDir(root).relativeFilePath(it.filePath()) + QLatin1Char(' ') + QString::fromLatin1(hash.result().toHex());
     }
     entries.sort();
     return entries;
@@ -155,6 +186,74 @@ int ExtractAndReport(const QString &zipFile)
     return 0;
 }
 
+
+struct Tool
+{
+    const char *name;
+    QString folder;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Extracts archive with each tool per round, the first tool rotating from round to round.
+bool Compare(const QString &self, const QString &work, const QString &archive, int rounds)
+{
+    QVector<Tool> tools = { { "ExtractHere", work + QStringLiteral("/ours") },
+                            { "unzip", work + QStringLiteral("/unzip") },
+                            { "bsdtar", work + QStringLiteral("/bsdtar") } };
+    std::vector<double> toUnzip;
+    std::vector<double> toBsdtar;
+    QByteArray peak;
+    for (int round = 0; round < rounds; ++round) {
+        qint64 ms[3] = {};
+        for (int step = 0; step < 3; ++step) {
+            const int t = (round + step) % 3;
+            const QString dir = tools[t].folder;
+            QDir(dir).removeRecursively();
+            if (!QDir().mkpath(dir))
+                return false;
+            QByteArray output;
+            if (t == 0) {
+                // ExtractHere unpacks beside the archive, so give it a link of its own in an empty folder.
+                if (link(qPrintable(archive), qPrintable(dir + QStringLiteral("/bench.zip"))) != 0)
+                    return false;
+                ms[t] = TimeProcess(self, { QStringLiteral("--extract"), dir + QStringLiteral("/bench.zip") }, &peak);
+            } else if (t == 1) {
+                ms[t] = TimeProcess(QStringLiteral("unzip"), { QStringLiteral("-q"), QStringLiteral("-o"), archive,
+                                                               QStringLiteral("-d"), dir }, &output);
+            } else {
+                ms[t] = TimeProcess(QStringLiteral("bsdtar"), { QStringLiteral("-xf"), archive, QStringLiteral("-C"), dir },
+                                    &output);
+            }
+            if (ms[t] < 0)
+                return false;
+        }
+        if (round == 0) {
+            const QStringList ours = Tree(tools[0].folder);
+            if (ours != Tree(tools[1].folder) || ours != Tree(tools[2].folder)) {
+                fprintf(stderr, "the three tools wrote different files\n");
+                return false;
+            }
+            printf("  outputs identical byte for byte (%d files)\n", int(ours.size()));
+        }
+        toUnzip.push_back(double(ms[0]) / double(std::max<qint64>(ms[1], 1)));
+        toBsdtar.push_back(double(ms[0]) / double(std::max<qint64>(ms[2], 1)));
+        printf("  round %d (first: %s): ExtractHere %.3f s, unzip %.3f s, bsdtar %.3f s\n", round + 1,
+               tools[round % 3].name, ms[0] / 1000.0, ms[1] / 1000.0, ms[2] / 1000.0);
+    }
+    printf("  median of paired ratios: ExtractHere/unzip %.2f (target <= 1.00), ExtractHere/bsdtar %.2f (target <= 1.20)\n",
+           Median(toUnzip), Median(toBsdtar));
+    printf("  ExtractHere peak resident memory: %s (target < 64 MiB)\n", peak.trimmed().constData());
+    for (const Tool &tool : qAsConst(tools))
+        QDir(tool.folder).removeRecursively();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -165,53 +264,39 @@ int main(int argc, char *argv[])
         return ExtractAndReport(arguments.at(2));
 
     const QString work = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("/tmp/installtool-bench-extract");
+    const QString only = arguments.size() > 2 ? arguments.at(2) : QString();
     QDir(work).removeRecursively();
     if (!QDir().mkpath(work)) {
         fprintf(stderr, "cannot create %s\n", qPrintable(work));
         return 1;
     }
-    const QString archive = work + QStringLiteral("/bench.zip");
-    QElapsedTimer buildTime;
-    buildTime.start();
-    if (!BuildArchive(archive)) {
-        fprintf(stderr, "cannot build %s\n", qPrintable(archive));
-        return 1;
-    }
-    printf("archive: %.0f MiB, %d small files + one %.0f MiB entry, built in %.1f s\n",
-           double(QFileInfo(archive).size()) / (1024 * 1024), SmallFileCount,
-           double(LargeEntrySize) / (1024 * 1024), double(buildTime.elapsed()) / 1000);
-
-    const QString oursDir = work + QStringLiteral("/ours");
-    const QString unzipDir = work + QStringLiteral("/unzip");
-    qint64 bestOurs = -1;
-    qint64 bestUnzip = -1;
-    QByteArray peak;
-    for (int round = 1; round <= Rounds; ++round) {
-        QDir(oursDir).removeRecursively();
-        QDir(unzipDir).removeRecursively();
-        // ExtractHere unpacks beside the archive, so give it a link of its own in an empty folder.
-        if (!QDir().mkpath(oursDir) || link(qPrintable(archive), qPrintable(oursDir + QStringLiteral("/bench.zip"))) != 0) {
-            fprintf(stderr, "cannot prepare %s\n", qPrintable(oursDir));
+    struct Case
+    {
+        const char *key;
+        const char *title;
+        bool (*build)(const QString &);
+        int rounds;
+    };
+    const Case cases[] = {
+        { "small", "20,000 small files in nested folders", BuildSmallFilesArchive, 9 },
+        { "big", "6,000 small files and one 1.25 GiB entry", BuildBigArchive, 3 },
+    };
+    for (const Case &c : cases) {
+        if (!only.isEmpty() && only != QLatin1String(c.key))
+            continue;
+        const QString archive = work + QStringLiteral("/bench.zip");
+        QElapsedTimer buildTime;
+        buildTime.start();
+        if (!c.build(archive)) {
+            fprintf(stderr, "cannot build %s\n", qPrintable(archive));
             return 1;
         }
-        QByteArray output;
-        const qint64 unzipMs = TimeProcess(QStringLiteral("unzip"), { QStringLiteral("-q"), QStringLiteral("-o"), archive,
-                                                                      QStringLiteral("-d"), unzipDir }, &output);
-        const qint64 oursMs = TimeProcess(app.applicationFilePath(),
-                                          { QStringLiteral("--extract"), oursDir + QStringLiteral("/bench.zip") }, &peak);
-        if (unzipMs < 0 || oursMs < 0)
+        printf("%s: archive %.1f MiB, built in %.1f s\n", c.title, double(QFileInfo(archive).size()) / (1024 * 1024),
+               double(buildTime.elapsed()) / 1000);
+        if (!Compare(app.applicationFilePath(), work, archive, c.rounds))
             return 1;
-        if (round == 1 && Tree(oursDir) != Tree(unzipDir)) {
-            fprintf(stderr, "ExtractHere and unzip wrote different trees\n");
-            return 1;
-        }
-        printf("round %d: unzip %.2f s, ExtractHere %.2f s\n", round, double(unzipMs) / 1000, double(oursMs) / 1000);
-        bestUnzip = bestUnzip < 0 ? unzipMs : std::min(bestUnzip, unzipMs);
-        bestOurs = bestOurs < 0 ? oursMs : std::min(bestOurs, oursMs);
+        QFile::remove(archive);
     }
-    printf("best: unzip %.2f s, ExtractHere %.2f s, ratio %.2f (target <= 1.20)\n", double(bestUnzip) / 1000,
-           double(bestOurs) / 1000, double(bestOurs) / double(std::max<qint64>(bestUnzip, 1)));
-    printf("ExtractHere peak resident memory: %s (target < 64 MiB)\n", peak.trimmed().constData());
     QDir(work).removeRecursively();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Serves the sample tree on the loopback interface, then alternately starts the installer (the
-// start-up probe under the "halvexa" brand name, which closes the wizard as soon as it shows) and
-// curl fetching the same three catalogue files one after another, and prints the median times
+// start-up probe under the "halvexa" brand name, checking the signed manifest as the shipped
+// installer does, and closing the wizard as soon as it shows) and curl fetching the same five files
+// (manifest, signature and the three catalogue files) one after another, and prints the median times
 // from process start to the wizard and to curl's end.
 //
 //   bench_startup [rounds]     default 15
@@ -90,9 +91,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_startup: cannot copy the probe\n");
         return 1;
     }
-    const QStringList probeArgs{QStringLiteral("--server"), base, QStringLiteral("--drive"), QStringLiteral("close")};
+    const QStringList probeArgs{QStringLiteral("--server"), base, QStringLiteral("--drive"), QStringLiteral("close"),
+                                QStringLiteral("--signed")};
     QStringList curlArgs{QStringLiteral("-sf")};
-    for (const char *file : {"OEM/halvexa/halvexa.ini", "Versions.ini", "OEM/halvexa/halvexa_logo.png"})
+    for (const char *file : {"Manifest.txt", "Manifest.sig", "OEM/halvexa/halvexa.ini", "Versions.ini",
+                             "OEM/halvexa/halvexa_logo.png"})
         curlArgs << QStringLiteral("-o") << QStringLiteral("/dev/null") << base + QLatin1String(file);
 
     QVector<double> wizard, curl;

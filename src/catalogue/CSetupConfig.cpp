@@ -2,6 +2,7 @@
 
 #include "CSetupManager.h"
 #include "PlatformManager.h"
+#include "ServerManifest.h"
 
 #include <QColor>
 #include <QFile>
@@ -77,6 +78,9 @@ CSetupConfig::CSetupConfig()
 {
     connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
     connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, SIGNAL(timeout()), this, SLOT(OnTimeLimit()));
+    connect(&m_manifestLoader, SIGNAL(loaded(bool)), this, SLOT(OnManifestLoaded(bool)));
 }
 
 void CSetupConfig::LoadCatalogue()
@@ -90,19 +94,51 @@ void CSetupConfig::LoadCatalogue()
     m_step = 0;
     const QString &folder = m_manager->m_tempDir;
     m_downloader.m_folder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    LoadStep(QString());
+    m_downloader.m_sizeLimit = m_sizeLimit;
+    m_deadline.start(m_timeLimit);
+    if (g_manifestKey.isEmpty())
+        LoadStep(QString());
+    else
+        m_manifestLoader.Load(m_downloader.m_folder);
+}
+
+void CSetupConfig::OnManifestLoaded(bool verified)
+{
+    // A server whose manifest cannot be trusted counts as no server at all.
+    if (verified)
+        LoadStep(QString());
+    else
+        End(false);
 }
 
 void CSetupConfig::OnDownloadFinished()
 {
+    if (m_ready)
+        return;
     if (m_downloader.m_success && QFileInfo::exists(m_downloader.m_url))
         LoadStep(m_downloader.m_url);
     else
-        m_ready = true;
+        End(false);
 }
 
 void CSetupConfig::OnDownloadCanceled()
 {
+    End(false);
+}
+
+void CSetupConfig::OnTimeLimit()
+{
+    // Cancels the download under way or the one about to start; the cancel ends the sequence.
+    if (m_ready)
+        return;
+    m_manifestLoader.Cancel();
+    m_downloader.downloadCanceled();
+}
+
+void CSetupConfig::End(bool connected)
+{
+    m_deadline.stop();
+    m_connected = connected;
     m_ready = true;
 }
 
@@ -124,8 +160,7 @@ void CSetupConfig::LoadStep(const QString &path)
         break;
     default:
         g_logoPath = path;
-        m_connected = true;
-        m_ready = true;
+        End(true);
         break;
     }
 }
@@ -133,11 +168,15 @@ void CSetupConfig::LoadStep(const QString &path)
 void CSetupConfig::Obtain(const QString &file, const QString &url)
 {
     // A copy in the working folder replaces the download. The logo's name comes from the server,
-    // so only a plain file name may name a local file.
-    if (!file.isEmpty() && QFileInfo(file).fileName() == file && QFileInfo::exists(file)) {
-        LoadStep(file);
+    // so only a plain file name may name a local file, and "." or ".." name folders, not files.
+    if (!file.isEmpty() && QFileInfo(file).fileName() == file && QFileInfo(file).isFile()) {
+        if (QFileInfo(file).size() > m_sizeLimit)
+            End(false);
+        else
+            LoadStep(file);
         return;
     }
+    ExpectListedFile(m_downloader, url);
     m_downloader.m_url = url;
     QTimer::singleShot(0, &m_downloader, SLOT(execute()));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "CDownloadManager.h"
+#include "CManifestLoader.h"
 #include "SetupState.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class CSetupManager;
 
@@ -26,14 +28,28 @@ public:
     bool m_connected = false;
     // Created here and handed to the wizard, which deletes it.
     CSetupManager *m_manager = nullptr;
+    // No window is open while the catalogue loads, so a server that trickles or sends without end
+    // must not keep the user waiting or fill the memory: past either limit there is no connection.
+    // Each file may have at most m_sizeLimit bytes, and the whole sequence m_timeLimit milliseconds.
+    qint64 m_sizeLimit = 16 * 1024 * 1024;
+    int m_timeLimit = 120000;
+    // With a built-in key, the server's signed manifest is fetched and checked before anything else.
+    CManifestLoader m_manifestLoader;
 
 public slots:
     void OnDownloadFinished();
     void OnDownloadCanceled();
+    void OnManifestLoaded(bool verified);
+
+private slots:
+    void OnTimeLimit();
 
 private:
+    void End(bool connected);
     void LoadStep(const QString &path);
     void Obtain(const QString &file, const QString &url);
     void ReadBrandFile(const QString &path);
     void ReadVersionFile(const QString &path, QString ProductInfo::*target);
+
+    QTimer m_deadline;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryFile>
@@ -42,7 +43,11 @@ bool IsWholeBody(const QNetworkReply *reply, qint64 received)
 
 } // namespace
 
-CDownloadManager::CDownloadManager() = default;
+CDownloadManager::CDownloadManager()
+{
+    // Users behind a company proxy expect its settings to hold (http_proxy and https_proxy on Linux).
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
 
 CDownloadManager::~CDownloadManager()
 {
@@ -70,13 +75,15 @@ QString CDownloadManager::SpeedText(qint64 bytesReceived, qint64 elapsedMs)
 
 void CDownloadManager::execute()
 {
-    if (!m_idle)
+    if (!m_idle || m_dropQueuedStart)
         return;
     const QUrl url(m_url, QUrl::TolerantMode);
     m_idle = false;
     m_success = false;
     m_finishPending = true;
     m_writeFailed = false;
+    m_checkFailed = false;
+    m_bodyHash.Reset();
     m_requestedUrl = url;
     if (m_showDialog)
         showDialog();
@@ -114,6 +121,13 @@ void CDownloadManager::OnDataReceived()
 
 void CDownloadManager::downloadCanceled()
 {
+    if (m_idle && !m_dropQueuedStart) {
+        // A start may already wait in the event queue. Queued calls run in the order they were
+        // posted, so every start queued before this cancel runs before the one posted here, and
+        // is dropped; a start queued after the cancel runs as usual.
+        m_dropQueuedStart = true;
+        QMetaObject::invokeMethod(this, "OnCancelDelivered", Qt::QueuedConnection);
+    }
     if (m_reply) {
         // Cut the reply off first so that it can never report a late finish to the owner.
         QNetworkReply *reply = std::exchange(m_reply, nullptr);
@@ -127,6 +141,11 @@ void CDownloadManager::downloadCanceled()
     m_success = false;
     m_idle = true;
     emit canceled();
+}
+
+void CDownloadManager::OnCancelDelivered()
+{
+    m_dropQueuedStart = false;
 }
 
 void CDownloadManager::downloadFinished()
@@ -143,7 +162,7 @@ void CDownloadManager::downloadFinished()
     // A redirect that could not be followed also ends here, without an error but with a 3xx status.
     bool answered = reply->error() == QNetworkReply::NoError && IsSuccessStatus(reply);
     if (answered && WriteReceived(reply))
-        answered = IsWholeBody(reply, m_partialFile->pos());
+        answered = IsWholeBody(reply, m_partialFile->pos()) && IsExpectedBody();
     if (answered || m_writeFailed) {
         m_url = localFileName(m_requestedUrl);
         m_success = !m_writeFailed && KeepPartialFile(m_url);
@@ -206,19 +225,41 @@ bool CDownloadManager::OpenPartialFile()
 
 bool CDownloadManager::WriteReceived(QNetworkReply *reply)
 {
-    if (m_writeFailed)
+    if (m_writeFailed || m_checkFailed)
         return false;
     if (m_copyBlock.isEmpty())
         m_copyBlock.resize(CopyBlockSize);
+    const qint64 limit = m_expectedSize >= 0 ? m_expectedSize : m_sizeLimit;
     qint64 size = 0;
     while ((size = reply->read(m_copyBlock.data(), m_copyBlock.size())) > 0) {
+        // A body longer than promised is not read to its end: it can only be wrong.
+        if (limit >= 0 && m_partialFile->pos() + size > limit) {
+            qWarning("Download of %s: more than the %lld bytes expected", qPrintable(m_requestedUrl.toString()), limit);
+            m_checkFailed = true;
+            return false;
+        }
         // Disk full or an I/O error: a package cut short must never count as received.
         if (m_partialFile->write(m_copyBlock.constData(), size) != size) {
             m_writeFailed = true;
             return false;
         }
+        m_bodyHash.AddData(m_copyBlock.constData(), size);
     }
     return true;
+}
+
+bool CDownloadManager::IsExpectedBody()
+{
+    if (m_expectedSize < 0)
+        return true;
+    const qint64 size = m_partialFile->pos();
+    const QByteArray sha256 = m_bodyHash.Result();
+    if (size == m_expectedSize && sha256 == m_expectedSha256)
+        return true;
+    qWarning("Download of %s: %lld bytes with SHA-256 %s, expected %lld bytes with SHA-256 %s",
+             qPrintable(m_requestedUrl.toString()), size, sha256.toHex().constData(), m_expectedSize,
+             m_expectedSha256.toHex().constData());
+    return false;
 }
 
 bool CDownloadManager::KeepPartialFile(const QString &path)

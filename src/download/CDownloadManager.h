@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CSha256.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -39,6 +41,13 @@ public:
     bool m_success = false;
     // A transfer that receives nothing for this many milliseconds fails like a network error.
     int m_stallTimeout = 30000;
+    // Set before execute() for a file the server's signed listing gives: the download fails unless
+    // the body has exactly this size and SHA-256, and it stops as soon as the body runs past the
+    // size. A negative size checks nothing; an empty hash matches no body. Kept for later starts.
+    qint64 m_expectedSize = -1;
+    QByteArray m_expectedSha256;
+    // Without an expected size: a body longer than this fails the same way. Negative: no limit.
+    qint64 m_sizeLimit = -1;
 
     // The speed shown beside the bar, for example "12.5 kB/s".
     static QString SpeedText(qint64 bytesReceived, qint64 elapsedMs);
@@ -55,6 +64,7 @@ public slots:
 
 private slots:
     void OnDataReceived();
+    void OnCancelDelivered();
 
 private:
     QString localFileName(const QUrl &url);
@@ -63,12 +73,19 @@ private:
     bool OpenPartialFile();
     bool WriteReceived(QNetworkReply *reply);
     bool KeepPartialFile(const QString &path);
+    bool IsExpectedBody();
     void EndDownload();
 
     // The body goes to disk as it arrives and gets its final name only once it is complete.
     std::unique_ptr<QTemporaryFile> m_partialFile;
     bool m_writeFailed = false;
+    // The body broke the expectation set by the owner; it counts like a network error.
+    bool m_checkFailed = false;
+    // Computed while the body streams to disk, so checking costs no second pass.
+    CSha256 m_bodyHash;
     QByteArray m_copyBlock;
     // The local name comes from the URL the owner asked for, not from where a redirect led.
     QUrl m_requestedUrl;
+    // A cancel while idle also drops a start that was queued before it (see downloadCanceled).
+    bool m_dropQueuedStart = false;
 };

@@ -1,8 +1,11 @@
 #include "CSetupManager.h"
 
 #include "BrandTable.h"
+#include "CDiskSpaceCheck.h"
+#include "ServerManifest.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "ZipCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,13 +43,19 @@ CSetupManager::~CSetupManager() = default;
 void CSetupManager::Install()
 {
     m_packageIndex = 0;
-    Cleanup();
-    SaveInstallDir();
+    m_running = true;
+    m_stopRequested = false;
+    m_downloading = false;
+    // Nothing of the earlier installation is touched before every package is here: the clean-up
+    // and the record of the folder wait until the downloads are over.
     CreateTempDir();
     m_downloader.m_folder = m_tempDir.endsWith(QLatin1Char('/')) ? m_tempDir : m_tempDir + QLatin1Char('/');
 
     m_packages.clear();
     m_missingFiles.clear();
+    m_arrived.clear();
+    m_urlOfArrived.clear();
+    m_missingUrls.clear();
     if (g_installApps) {
         m_packages << g_serverUrl + QStringLiteral("Common.zip")
                    << g_serverUrl + QStringLiteral("Firmwares.zip")
@@ -72,6 +81,15 @@ void CSetupManager::Uninstall()
 
 void CSetupManager::StartDownloads()
 {
+    // Refused before the first byte, and reported from the event loop like any end of a run.
+    const QString refusal = CDiskSpaceCheck(m_packages).Refusal(m_tempDir, m_installDir);
+    if (!refusal.isEmpty()) {
+        QTimer::singleShot(0, this, [this, refusal] {
+            RemoveTempDir();
+            FinishWithMessage(refusal);
+        });
+        return;
+    }
     if (m_packages.isEmpty()) {
         // Nothing chosen: report success without touching the network, from the event loop as a
         // finished download would, so that the caller of Install() has returned first.
@@ -85,54 +103,167 @@ void CSetupManager::StartDownload(const QString &url)
 {
     m_retried = false;
     emit message(GetText(TextDownloading) + QLatin1Char(' ') + QUrl(url).fileName().section(QLatin1Char('.'), 0, 0));
+    // The wizard processes events while it shows the message; a stop may have come in meanwhile.
+    if (m_stopRequested) {
+        EndStoppedRun();
+        return;
+    }
+    // The retry of a failed package keeps these.
+    ExpectListedFile(m_downloader, url);
     m_downloader.m_url = url;
+    QueueDownload();
+}
+
+void CSetupManager::QueueDownload()
+{
+    m_downloading = true;
     QTimer::singleShot(0, &m_downloader, SLOT(execute()));
 }
 
 void CSetupManager::OnDownloadFinished()
 {
+    if (!m_running || !m_downloading)
+        return;
+    m_downloading = false;
     const QString local = m_downloader.m_url;
-    if (m_downloader.m_success && QFileInfo::exists(local)) {
-        const QString destination = m_installDir + QLatin1Char('/') + QFileInfo(local).fileName();
-        CopyPackage(local, destination);
-        if (destination.endsWith(QLatin1String(".zip")))
-            Extract(destination);
+    const QString url = m_packages.at(m_packageIndex);
+    const bool received = m_downloader.m_success && QFileInfo::exists(local);
+    const bool whole = received && (!local.endsWith(QLatin1String(".zip")) || IsWholeZip(local));
+    // A damaged package must not take the plain name from its retry.
+    if (received && !whole)
+        QFile::remove(local);
+    if (whole) {
+        m_arrived << local;
+        m_urlOfArrived.insert(QFileInfo(local).fileName(), url);
     } else if (!m_retried) {
         // The downloader may have replaced its URL by the local path it failed to fill; asking
         // for that path would fail again, so the retry asks for the package itself.
         m_retried = true;
-        m_downloader.m_url = m_packages.at(m_packageIndex);
-        QTimer::singleShot(0, &m_downloader, SLOT(execute()));
+        m_downloader.m_url = url;
+        QueueDownload();
         return;
     } else {
         m_missingFiles << QFileInfo(local).fileName();
+        m_missingUrls << url;
     }
 
     ++m_packageIndex;
     if (m_packageIndex < m_packages.size())
         StartDownload(m_packages.at(m_packageIndex));
     else
-        Finish(true);
+        PlaceArrivedPackages();
 }
 
 void CSetupManager::OnDownloadCanceled()
 {
-    Finish(false);
+    if (!m_running)
+        return;
+    m_stopRequested = true;
+    // Outside a download the step under way sees the request before the next one begins.
+    if (!m_downloading)
+        return;
+    m_downloading = false;
+    EndStoppedRun();
+}
+
+void CSetupManager::Stop()
+{
+    if (!m_running)
+        return;
+    m_stopRequested = true;
+    if (m_downloading)
+        m_downloader.downloadCanceled();
 }
 
 void CSetupManager::OnNothingToDownload()
 {
-    Finish(true);
+    PlaceArrivedPackages();
+}
+
+void CSetupManager::EndStoppedRun()
+{
+    // Nothing has been placed yet: the earlier installation and its record stay as they were.
+    WithdrawEveryChoice();
+    Finish(false);
+}
+
+void CSetupManager::PlaceArrivedPackages()
+{
+    if (m_stopRequested) {
+        EndStoppedRun();
+        return;
+    }
+    // What lacks a package keeps its earlier files: it is neither cleaned up nor partly replaced,
+    // and its packages that did arrive are not in place either.
+    WithdrawOwnersOf(m_missingUrls);
+    QStringList files;
+    for (const QString &local : qAsConst(m_arrived)) {
+        const QString name = QFileInfo(local).fileName();
+        if (OwnerOf(m_urlOfArrived.value(name)).IsChosen())
+            files << local;
+        else
+            m_missingFiles << name;
+    }
+    Cleanup();
+    SaveInstallDir();
+    const QStringList notPlaced = PlacePackages(files);
+    m_missingFiles << notPlaced;
+    QStringList urls;
+    for (const QString &name : notPlaced)
+        urls << m_urlOfArrived.value(name);
+    // Their earlier files are gone, but the record must not claim the new version.
+    WithdrawOwnersOf(urls);
+    Finish(!m_stopRequested);
+}
+
+void CSetupManager::WithdrawOwnersOf(const QStringList &urls)
+{
+    for (const QString &url : urls)
+        OwnerOf(url).Withdraw();
+}
+
+QStringList CSetupManager::PlacePackages(const QStringList &files)
+{
+    QStringList notPlaced;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (m_stopRequested) {
+            notPlaced << name;
+            continue;
+        }
+        const QString destination = m_installDir + QLatin1Char('/') + name;
+        bool placed = CopyPackage(file, destination);
+        if (placed && destination.endsWith(QLatin1String(".zip")))
+            placed = Extract(destination);
+        if (!placed)
+            notPlaced << name;
+    }
+    return notPlaced;
+}
+
+PackageOwner CSetupManager::OwnerOf(const QString &url) const
+{
+    const QString name = QUrl(url).fileName();
+    if (name == QLatin1String("Manuals.zip"))
+        return { PackageOwner::Manuals };
+    if (name == QLatin1String("Profiles.zip"))
+        return { PackageOwner::Profiles };
+    // Everything else of the common list, and any package a platform does not name, serves all
+    // applications: without it none of them can be replaced safely.
+    return { PackageOwner::Applications };
 }
 
 bool CSetupManager::CopyPackage(const QString &local, const QString &destination)
 {
-    // Cleanup has removed the files of an earlier installation; a file still in the way is kept.
+    // Cleanup has removed the files of an earlier installation; a file still in the way is kept,
+    // and the package then counts as not in place.
     return QFile::copy(local, destination);
 }
 
 void CSetupManager::Finish(bool success)
 {
+    // A stop that came in during the finishing steps still ends the run as failed.
+    success = success && !m_stopRequested;
     if (g_installApps) {
         const QString record = m_tempDir + QStringLiteral("/Versions.ini");
         WriteVersionRecord(record);
@@ -177,6 +308,7 @@ void CSetupManager::WriteVersionRecord(const QString &path)
 
 void CSetupManager::FinishWithMessage(const QString &text)
 {
+    m_running = false;
     emit message(text);
     emit done();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CDownloadManager.h"
+#include "PackageOwner.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -55,6 +57,13 @@ public:
     virtual void RemoveTempDir();
     virtual void Install();
     virtual void Uninstall();
+    // Puts the packages that arrived whole (absolute paths in the temporary folder, in download order) into
+    // place, zip packages unpacked; returns the file names of those that could not be put in place.
+    virtual QStringList PlacePackages(const QStringList &files);
+
+    // Stops a running installation at whatever moment it arrives: a download in progress or about to
+    // start is cancelled at once, any other step ends the run before the next one begins.
+    void Stop();
 
     void StartDownloads();
     void StartDownload(const QString &url);
@@ -65,10 +74,30 @@ public:
     QString InstallDirName() const;
 
 protected:
+    // What the package at url serves; platform managers name their own packages.
+    virtual PackageOwner OwnerOf(const QString &url) const;
+    // True when a stop was asked for; the run then ends with failure.
+    bool StopRequested() const { return m_stopRequested; }
     // Places a downloaded package into the installation folder; false when it is not there whole.
     // Platform managers that need rights to write there replace it.
     virtual bool CopyPackage(const QString &local, const QString &destination);
 
 private slots:
     void OnNothingToDownload();
+
+private:
+    void QueueDownload();
+    void PlaceArrivedPackages();
+    void WithdrawOwnersOf(const QStringList &urls);
+    void EndStoppedRun();
+
+    // Between Install() and done(); a run ends exactly once.
+    bool m_running = false;
+    bool m_stopRequested = false;
+    // A download of the queue runs or its start is queued.
+    bool m_downloading = false;
+    // Local paths of the packages that arrived, and the URL each came from.
+    QStringList m_arrived;
+    QHash<QString, QString> m_urlOfArrived;
+    QStringList m_missingUrls;
 };

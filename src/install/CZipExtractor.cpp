@@ -2,98 +2,187 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QSet>
+#include <QTextCodec>
 
 #include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
 
+#include <cstring>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <stdio.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
 // Entries are copied in blocks of this size, so that memory stays bounded for any entry.
-constexpr qint64 CopyBlockSize = 256 * 1024;
+constexpr unsigned CopyBlockSize = 256 * 1024;
+// The longest entry name the zip library hands over whole; a longer one it would cut.
+constexpr int MaxNameBytes = QuaZip::MAX_FILE_NAME_LENGTH;
+
+bool IsSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
 
 // An entry may only name a place below the archive's folder: no root, no drive, and no ".."
 // that climbs above the start. Both separators count, as Windows reads either.
 bool StaysBelowBase(const QString &name)
 {
-    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+    if (!name.isEmpty() && IsSeparator(name.at(0)))
         return false;
-    static const QRegularExpression drivePrefix(QStringLiteral("^[A-Za-z]:"));
-    if (drivePrefix.match(name).hasMatch())
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).unicode() < 128 && name.at(0).isLetter())
         return false;
     int depth = 0;
-    for (const QString &part : name.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+    int start = 0;
+    for (int i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !IsSeparator(name.at(i)))
+            continue;
+        const QStringRef part = name.midRef(start, i - start);
         if (part == QLatin1String(".."))
             --depth;
         else if (!part.isEmpty() && part != QLatin1String("."))
             ++depth;
         if (depth < 0)
             return false;
+        start = i + 1;
     }
     return true;
 }
 
-bool MakeFolder(const QString &path)
+// Many entries share a folder: each one is looked up or made once per archive.
+class FolderMaker
 {
-    return QFileInfo(path).isDir() || QDir().mkpath(path);
-}
+public:
+    bool Make(const QString &path)
+    {
+        if (m_made.contains(path))
+            return true;
+        if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+            return false;
+        m_made.insert(path);
+        return true;
+    }
 
-// Copies the current entry of zip to target. The data go to a temporary file beside target that
-// replaces it only when the entry was read intact and written whole, so a damaged entry or a full
-// disk leaves an earlier file as it was.
-bool ExtractEntry(QuaZip &zip, const QString &target, std::vector<char> &buffer)
+private:
+    QSet<QString> m_made;
+};
+
+// Puts the finished file in place of target; on Unix one rename replaces an earlier file at once.
+bool ReplaceFile(QFile &file, const QString &target)
 {
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly)) {
-        qDebug() << entry.getZipError();
-        return false;
-    }
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
-        qDebug() << file.errorString();
-        return false;
-    }
-    for (;;) {
-        const qint64 count = entry.read(buffer.data(), qint64(buffer.size()));
-        if (count < 0) {
-            qDebug() << entry.getZipError();
-            return false;
-        }
-        if (count == 0)
-            break;
-        if (file.write(buffer.data(), count) != count) {
-            qDebug() << file.errorString();
-            return false;
-        }
-    }
-    // Closing the entry compares the checksum of what was read with the stored one.
-    entry.close();
-    if (entry.getZipError() != UNZ_OK) {
-        qDebug() << entry.getZipError();
-        return false;
-    }
-    if (!file.flush()) {
-        qDebug() << file.errorString();
-        return false;
-    }
+#ifdef Q_OS_UNIX
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    qDebug() << "cannot replace" << target;
+    file.remove();
+    return false;
+#else
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
         qDebug() << "cannot replace" << target;
+        file.remove();
         return false;
     }
-    file.setAutoRemove(false);
     if (!file.rename(target)) {
         qDebug() << file.errorString();
         file.remove();
         return false;
     }
-    // A temporary file is private to its owner; an installed file is readable by everyone.
-    return QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                     | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return true;
+#endif
 }
+
+// Opens a file beside target that receives the data first; the name is fixed, so that no random
+// names need trying, and taken only when free.
+bool OpenPartFile(QFile &file, const QString &target)
+{
+    for (int n = 0; n < 100; ++n) {
+        file.setFileName(target + QStringLiteral(".part") + (n ? QString::number(n) : QString()));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (QFileInfo::exists(file.fileName()))
+            continue;
+        break;
+    }
+    qDebug() << file.errorString();
+    return false;
+}
+
+class EntryWriter
+{
+public:
+    explicit EntryWriter(unzFile zip) : m_zip(zip), m_buffer(CopyBlockSize)
+    {
+#ifdef Q_OS_UNIX
+        // An installed file is readable by everyone; only a mask that says otherwise costs a call per file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        m_fixPermissions = (mask & 0044) != 0;
+#endif
+    }
+
+    // Copies the current entry to target. The data go to a file beside target that replaces it
+    // only when the entry was read intact and written whole, so a damaged entry or a full disk
+    // leaves an earlier file as it was.
+    bool Write(const QString &target)
+    {
+        const int opened = unzOpenCurrentFile(m_zip);
+        if (opened != UNZ_OK) {
+            qDebug() << opened;
+            return false;
+        }
+        QFile file;
+        const bool written = OpenPartFile(file, target) && Copy(file);
+        // Closing the entry compares the checksum of what was read with the stored one.
+        const int closed = unzCloseCurrentFile(m_zip);
+        if (!written || closed != UNZ_OK) {
+            qDebug() << closed;
+            if (file.isOpen())
+                file.remove();
+            return false;
+        }
+        file.close();
+        if (file.error() != QFileDevice::NoError) {
+            qDebug() << file.errorString();
+            file.remove();
+            return false;
+        }
+        if (m_fixPermissions
+            && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                    | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+            file.remove();
+            return false;
+        }
+        return ReplaceFile(file, target);
+    }
+
+private:
+    bool Copy(QFile &file)
+    {
+        for (;;) {
+            const int count = unzReadCurrentFile(m_zip, m_buffer.data(), CopyBlockSize);
+            if (count < 0) {
+                qDebug() << count;
+                return false;
+            }
+            if (count == 0)
+                return true;
+            if (file.write(m_buffer.data(), count) != count) {
+                qDebug() << file.errorString();
+                return false;
+            }
+        }
+    }
+
+    unzFile m_zip;
+    std::vector<char> m_buffer;
+    bool m_fixPermissions = false;
+};
 
 } // namespace
 
@@ -105,26 +194,38 @@ bool CZipExtractor::ExtractHere(const QString &zipFile)
         return false;
     }
     zip.setFileNameCodec("IBM866");
-    const QString base = QFileInfo(zipFile).path();
-    std::vector<char> buffer(CopyBlockSize);
+    QTextCodec *codec = zip.getFileNameCodec();
+    unzFile unz = zip.getUnzFile();
+    const QString base = QFileInfo(zipFile).path() + QLatin1Char('/');
+    FolderMaker folders;
+    EntryWriter writer(unz);
+    char nameBytes[MaxNameBytes];
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        if (zip.getZipError() != UNZ_OK) {
-            qDebug() << zip.getZipError();
+        unz_file_info64 info;
+        const int error = unzGetCurrentFileInfo64(unz, &info, nameBytes, MaxNameBytes, nullptr, 0, nullptr, 0);
+        if (error != UNZ_OK) {
+            qDebug() << error;
             return false;
         }
+        // A longer name would arrive cut and name another file; a NUL would cut it on the way
+        // to the file system.
+        if (info.size_filename > uLong(MaxNameBytes) || std::memchr(nameBytes, 0, info.size_filename)) {
+            qDebug() << "entry name cut or broken:" << QByteArray(nameBytes, int(qMin<uLong>(info.size_filename, MaxNameBytes)));
+            return false;
+        }
+        const QString name = codec->toUnicode(nameBytes, int(info.size_filename));
         if (!StaysBelowBase(name)) {
             qDebug() << "entry outside the archive's folder:" << name;
             return false;
         }
-        QString target = QStringLiteral("%1/%2").arg(base, name);
+        QString target = base + name;
         if (target.endsWith(QLatin1Char('/'))) {
             target.chop(1);
-            if (!MakeFolder(target))
+            if (!folders.Make(target))
                 return false;
             continue;
         }
-        if (!MakeFolder(QFileInfo(target).path()) || !ExtractEntry(zip, target, buffer))
+        if (!folders.Make(target.left(target.lastIndexOf(QLatin1Char('/')))) || !writer.Write(target))
             return false;
     }
     // The walk also ends on a damaged directory; that is not a complete extraction.

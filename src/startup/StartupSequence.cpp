@@ -6,6 +6,7 @@
 #include "Setup.h"
 #include "SetupResources.h"
 #include "SetupState.h"
+#include "TextContrast.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -47,8 +48,10 @@ void ApplyBrandLook()
 {
     QPalette palette(g_baseColor);
     palette.setBrush(QPalette::All, QPalette::Base, QBrush(g_baseColor));
+    // The window, the fields and the combo box all lie on the base colour.
+    const QColor text = ReadableTextColour(g_textColor, {g_baseColor});
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        palette.setBrush(QPalette::All, role, QBrush(g_textColor));
+        palette.setBrush(QPalette::All, role, QBrush(text));
     QApplication::setPalette(palette);
     qApp->setStyleSheet(QString::fromLatin1(AppStyleSheet).arg(g_buttonColor.name(), 0, QLatin1Char(' ')));
 }
@@ -67,6 +70,8 @@ void ShowNoConnectionBox()
 void PrepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    // Icons then use the double-size images on screens scaled above 1, instead of enlarged ones.
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
 }
 
 void StyleApplication()

@@ -1,11 +1,57 @@
+#include "ServerManifest.h"
 #include "StartupSequence.h"
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+#endif
+
+namespace {
+
+int RunMain(int argc, char *argv[])
 {
+    // Empty when the build names no key; then the server's files are taken as they come.
+    g_manifestKey = QByteArray::fromBase64(INSTALLTOOL_MANIFEST_KEY);
     PrepareApplication();
     QApplication app(argc, argv);
     StyleApplication();
     return RunInstaller();
 }
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return RunMain(argc, argv);
+}
+
+#ifdef Q_OS_WIN
+// A GUI-subsystem program starts here. The arguments reach the application object as Qt's own
+// entry wrapper would give them: split from the wide command line, in the ANSI code page.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    int argc = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!wide)
+        return 1;
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const int size = WideCharToMultiByte(CP_ACP, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(size > 1 ? size_t(size - 1) : 0, '\0');
+        if (size > 1)
+            WideCharToMultiByte(CP_ACP, 0, wide[i], -1, &argument[0], size, nullptr, nullptr);
+        arguments.push_back(argument);
+    }
+    LocalFree(wide);
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    return RunMain(argc, argv.data());
+}
+#endif

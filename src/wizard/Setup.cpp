@@ -2,7 +2,11 @@
 
 #include "CDlProgressBarWnd.h"
 #include "CSetupManager.h"
+#include "CWindowFit.h"
+#include "CWrapLabel.h"
+#include "InstallFolderCheck.h"
 #include "TextTables.h"
+#include "WizardStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +27,14 @@
 namespace {
 
 const int FolderTile = 14;
+
+// Names read out for the controls that show no text of their own.
+const int TextLanguage = 810;
+const int TextFlag = 811;
+const int TextBrowse = 812;
+const int TextBaseFolder = 813;
+const int TextFolderName = 814;
+const int TextDownloadProgress = 815;
 
 // Flag tile of each language column; the strip holds one flag per country, not per language.
 const int FlagTiles[LanguageCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 10, 10, 11, 12};
@@ -78,7 +91,7 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     m_logoLabel = new QLabel(this);
     m_logoLabel->setPixmap(QPixmap(g_logoPath));
 
-    m_folderLabel = new QLabel(GetText(732) + tr(" :"), this);
+    m_folderLabel = new CWrapLabel(GetText(732) + tr(" :"), this);
     m_browseButton = new QPushButton(this);
     if (m_icons.size() > FolderTile)
         m_browseButton->setIcon(QIcon(m_icons.at(FolderTile)));
@@ -96,6 +109,8 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     m_flagButton->setFlat(true);
     m_flagButton->setFixedSize(24, 24);
     m_flagButton->setIconSize(QSize(24, 24));
+    // It only shows the language; a stop in the tab chain would lead nowhere.
+    m_flagButton->setFocusPolicy(Qt::NoFocus);
     SetFlagIcon(GetLanguage());
 
     m_languageCombo = new QComboBox(this);
@@ -105,7 +120,7 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     m_languageCombo->setCurrentIndex(GetLanguage());
     connect(m_languageCombo, SIGNAL(currentIndexChanged(int)), this, SLOT(OnLanguageChanged(int)));
 
-    m_statusLabel = new QLabel(this);
+    m_statusLabel = new CWrapLabel(QString(), this);
     m_statusLabel->setAlignment(Qt::AlignCenter);
 
     m_previousButton = CreateNavigationButton(GetText(404), SLOT(Previous()));
@@ -114,8 +129,13 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     m_closeButton = CreateNavigationButton(GetText(10), SLOT(Close()));
 
     BuildLayouts();
+    ChainFocus();
+    SetAccessibleTexts();
+    m_folderLabel->setBuddy(m_folderNameEdit);
+    setStyleSheet(WizardStyleSheet(g_baseColor, g_textColor, g_buttonColor, g_barColor));
     m_closeButton->setFocus(Qt::OtherFocusReason);
     SetInitialComponentStates();
+    m_fit = new CWindowFit(this);
     m_updating = false;
 }
 
@@ -136,17 +156,8 @@ QPushButton *Setup::CreateNavigationButton(const QString &text, const char *slot
 void Setup::BuildLayouts()
 {
     QBoxLayout *applications = NewBox(QBoxLayout::TopToBottom, 10, 10);
-    // Placed in the brand file's order; a box goes in once even when two entries carry its name.
-    bool placed[ProductCount] = {};
-    for (const QString &entry : qAsConst(g_productNames)) {
-        for (int id = 0; id < KeyedProductCount; ++id) {
-            if (!placed[id] && g_products[id].name == entry) {
-                applications->addWidget(m_productBoxes[id]);
-                placed[id] = true;
-                break;
-            }
-        }
-    }
+    for (QCheckBox *box : ApplicationColumn())
+        applications->addWidget(box);
     applications->addStretch();
 
     QBoxLayout *options = NewBox(QBoxLayout::TopToBottom, 10, 10);
@@ -228,14 +239,66 @@ void Setup::BuildLayouts()
     setLayout(outer);
 }
 
+QList<QCheckBox *> Setup::ApplicationColumn() const
+{
+    // Placed in the brand file's order; a box goes in once even when two entries carry its name.
+    QList<QCheckBox *> column;
+    bool placed[ProductCount] = {};
+    for (const QString &entry : qAsConst(g_productNames)) {
+        for (int id = 0; id < KeyedProductCount; ++id) {
+            if (!placed[id] && g_products[id].name == entry) {
+                column.append(m_productBoxes[id]);
+                placed[id] = true;
+                break;
+            }
+        }
+    }
+    return column;
+}
+
+// Tab follows the pages as they are read: the kind of run, the application column, the option
+// column, the language, the folder row, then the navigation buttons.
+void Setup::ChainFocus()
+{
+    QList<QWidget *> chain{m_defaultRadio, m_customRadio, m_uninstallRadio};
+    for (QCheckBox *box : ApplicationColumn())
+        chain.append(box);
+    chain << m_productBoxes[Rigkit] << m_manualsBox << m_profilesBox << m_driversBox << m_midiBox
+          << m_languageCombo << m_browseButton << m_baseFolderEdit << m_folderNameEdit << m_previousButton
+          << m_nextButton << m_closeButton;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void Setup::SetAccessibleTexts()
+{
+    m_flagButton->setAccessibleName(GetText(TextFlag) + tr(": ") + LanguageName(GetLanguage()));
+    m_languageCombo->setAccessibleName(GetText(TextLanguage));
+    m_browseButton->setAccessibleName(GetText(TextBrowse));
+    m_baseFolderEdit->setAccessibleName(GetText(TextBaseFolder));
+    m_folderNameEdit->setAccessibleName(GetText(TextFolderName));
+    m_progressView->m_bar->setAccessibleName(GetText(TextDownloadProgress));
+}
+
 void Setup::LoadIcons(const QString &path, int width, int height)
 {
-    const QPixmap strip(path);
-    const int columns = strip.width() / width;
-    const int rows = strip.height() / height;
+    // On a screen scaled above 1 the tiles come from the strip drawn at twice the size, so that
+    // they stay sharp.
+    int ratio = 1;
+    QPixmap strip;
+    const QString sharpPath = QString(path).insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+    if (qApp->devicePixelRatio() > 1.0 && strip.load(sharpPath))
+        ratio = 2;
+    else
+        strip.load(path);
+    const int columns = strip.width() / ratio / width;
+    const int rows = strip.height() / ratio / height;
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column)
-            m_icons.append(strip.copy(column * width, row * height, width, height));
+        for (int column = 0; column < columns; ++column) {
+            QPixmap tile = strip.copy(column * width * ratio, row * height * ratio, width * ratio, height * ratio);
+            tile.setDevicePixelRatio(ratio);
+            m_icons.append(tile);
+        }
     }
 }
 
@@ -268,6 +331,7 @@ void Setup::RetranslateTexts()
     m_nextButton->setText(GetText(3));
     m_closeButton->setText(GetText(10));
     m_defaultInfo->setText(DefaultInfoText());
+    SetAccessibleTexts();
 }
 
 void Setup::ShowOnly(QGroupBox *page)
@@ -301,6 +365,9 @@ void Setup::ShowProgressPage()
 
 void Setup::Next()
 {
+    // One run at a time: while a stopped run has not reported its end, nothing new starts.
+    if (m_busy)
+        return;
     if (m_page <= 1)
         ++m_page;
     if (m_page == 1) {
@@ -314,8 +381,11 @@ void Setup::Next()
         m_manager->Uninstall();
         return;
     }
+    const bool installing = m_defaultRadio->isChecked() || m_customRadio->isChecked();
+    if (installing && RefuseFolder())
+        return;
     ShowProgressPage();
-    if (m_defaultRadio->isChecked() || m_customRadio->isChecked()) {
+    if (installing) {
         SetBusy();
         ApplyChoices();
         ApplyInstallDir();
@@ -325,18 +395,18 @@ void Setup::Next()
 
 void Setup::Previous()
 {
-    CancelRunningDownload();
+    StopRunningInstallation();
     ShowComponentsPage();
+    // A stopped run may still be ending its current step; a new one waits for its done().
+    m_nextButton->setEnabled(!m_busy);
 }
 
-// A removal downloads nothing, so only an installation (page 2) has a download to cancel; cancelling
-// a removal would make the manager report a failed installation. Between two downloads (a package
-// being placed, the next one about to start, the finishing steps) there is nothing to cancel either:
-// the manager would report a failure and then carry on with its queue and report again.
-void Setup::CancelRunningDownload()
+// A removal downloads nothing and is left to end by itself; an installation (page 2) is stopped at
+// whatever moment this arrives, also between two downloads, so that it never runs on unseen.
+void Setup::StopRunningInstallation()
 {
-    if (m_page == 2 && m_busy && !m_manager->m_downloader.m_idle)
-        m_manager->m_downloader.downloadCanceled();
+    if (m_page == 2 && m_busy)
+        m_manager->Stop();
 }
 
 void Setup::Browse()
@@ -354,12 +424,23 @@ void Setup::Browse()
     m_baseFolderEdit->setText(chosen);
 }
 
+bool Setup::RefuseFolder()
+{
+    const int problem = InstallFolderProblem(FolderWithSlash(m_baseFolderEdit->text()), m_folderNameEdit->text(),
+                                             m_manager->m_previousDir);
+    if (problem == 0)
+        return false;
+    // Nothing has run yet: the user corrects the folder on its page.
+    m_page = 1;
+    QMessageBox box(QMessageBox::Warning, windowTitle(), GetText(problem), QMessageBox::NoButton, this);
+    box.addButton(GetText(259), QMessageBox::AcceptRole);
+    box.exec();
+    return true;
+}
+
 void Setup::ApplyInstallDir()
 {
-    QString name = m_folderNameEdit->text();
-    if (name.isEmpty())
-        name = g_brandTitle;
-    m_manager->SetInstallDir(FolderWithSlash(m_baseFolderEdit->text()) + name);
+    m_manager->SetInstallDir(FolderWithSlash(m_baseFolderEdit->text()) + m_folderNameEdit->text());
 }
 
 void Setup::SetBusy()
@@ -377,11 +458,14 @@ void Setup::Done()
         QGuiApplication::restoreOverrideCursor();
     m_busy = false;
     m_progressView->hide();
+    m_nextButton->setEnabled(true);
 }
 
 void Setup::ShowMessage(const QString &text)
 {
     m_statusLabel->setText(text);
+    // The manager announces each package before its download, so the bar can say what it measures.
+    m_progressView->m_bar->setAccessibleDescription(text);
     QCoreApplication::processEvents();
 }
 
@@ -408,7 +492,7 @@ void Setup::reject()
 
 void Setup::closeEvent(QCloseEvent *event)
 {
-    CancelRunningDownload();
+    StopRunningInstallation();
     m_manager->RemoveTempDir();
     event->accept();
 }
@@ -416,7 +500,7 @@ void Setup::closeEvent(QCloseEvent *event)
 void Setup::CreateComponentWidgets()
 {
     m_componentsPage = new QGroupBox(this);
-    m_defaultInfo = new QLabel(DefaultInfoText(), m_componentsPage);
+    m_defaultInfo = new CWrapLabel(DefaultInfoText(), m_componentsPage);
 
     m_defaultRadio = new QRadioButton(GetText(758), m_componentsPage);
     m_customRadio = new QRadioButton(GetText(759), m_componentsPage);

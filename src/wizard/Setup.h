@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class CDlProgressBarWnd;
 class CSetupManager;
+class CWindowFit;
 
 // The installer's main window: components, folder and progress pages shown one at a time, driving
 // the installation manager it owns from construction on.
@@ -55,6 +56,8 @@ public:
     QPushButton *m_previousButton = nullptr;
     QPushButton *m_nextButton = nullptr;
     QPushButton *m_closeButton = nullptr;
+    // Keeps the window within the screen; its area can be set for another screen size.
+    CWindowFit *m_fit = nullptr;
 
 public slots:
     void Browse();
@@ -81,10 +84,15 @@ private:
     void ShowProgressPage();
     void ShowOnly(QGroupBox *page);
     void SetBusy();
-    void CancelRunningDownload();
+    void StopRunningInstallation();
+    // Shows why the chosen folder cannot take the installation, if it cannot; true then.
+    bool RefuseFolder();
     void ApplyInstallDir();
     QPushButton *CreateNavigationButton(const QString &text, const char *slot);
     void BuildLayouts();
+    QList<QCheckBox *> ApplicationColumn() const;
+    void ChainFocus();
+    void SetAccessibleTexts();
 
     // The components page.
     void CreateComponentWidgets();

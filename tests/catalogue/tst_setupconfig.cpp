@@ -90,6 +90,8 @@ private slots:
     void nameTakenInTemporaryFolder();
     void previousInstallationVersions();
     void cancelEndsLoading();
+    void limitsEndLoading_data();
+    void limitsEndLoading();
 
 private:
     // Runs the sequence as the start-up code does and waits until it has ended.
@@ -345,8 +347,13 @@ void tst_SetupConfig::nameTakenInTemporaryFolder()
     QVERIFY(m_config->m_connected);
     QCOMPARE(g_products[Cuebox].name, QStringLiteral("New"));
     QCOMPARE(g_products[Cuebox].latestVersion, QStringLiteral("2.5.1"));
+    // The Linux manager starts every run with an empty temporary folder: no numbered names there.
+#if defined(Q_OS_LINUX)
+    QVERIFY(!QFileInfo::exists(m_setupTemp + QStringLiteral("/Versions.1.ini")));
+#else
     QVERIFY(QFileInfo::exists(m_setupTemp + QStringLiteral("/Versions.1.ini")));
     QVERIFY(QFileInfo::exists(m_setupTemp + QStringLiteral("/halvexa.1.ini")));
+#endif
 }
 
 void tst_SetupConfig::previousInstallationVersions()
@@ -377,6 +384,49 @@ void tst_SetupConfig::cancelEndsLoading()
     QVERIFY(m_config->m_ready);
     QVERIFY(!m_config->m_connected);
     QCOMPARE(m_config->m_step, 2);
+}
+
+void tst_SetupConfig::limitsEndLoading_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("catalogue dripping a byte a second: not connected within the overall limit")
+        << "drip" << CataloguePath << 2;
+    QTest::newRow("brand file over the size limit") << "oversized" << BrandPath << 1;
+    QTest::newRow("catalogue over the size limit") << "oversized" << CataloguePath << 2;
+    QTest::newRow("logo over the size limit") << "oversized" << LogoPath << 3;
+    QTest::newRow("catalogue in the working folder over the size limit") << "local" << CataloguePath << 1;
+}
+
+void tst_SetupConfig::limitsEndLoading()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, path);
+    QFETCH(int, requests);
+    ServeCatalogue("Logo=logo.png\n");
+    m_config->m_sizeLimit = 64 * 1024;
+    m_config->m_timeLimit = 1500;
+    // Version lines throughout, so that a catalogue read in spite of its size would show.
+    QByteArray big;
+    while (big.size() <= m_config->m_sizeLimit)
+        big += "Cuebox=9.9\n";
+    if (fault == QLatin1String("drip")) {
+        // Well within the stall limit between two bytes, never ending within the test's wait.
+        m_server->ServeData(path, big.left(600));
+        m_server->SetDrip(path, 1, 1000);
+    } else if (fault == QLatin1String("oversized")) {
+        m_server->ServeData(path, big);
+    } else {
+        QVERIFY(WriteFile(QDir(m_cwd).filePath(QFileInfo(path).fileName()), big));
+    }
+
+    QVERIFY(Load());
+    QVERIFY(!m_config->m_connected);
+    QCOMPARE(m_server->RequestLog().size(), requests);
+    QVERIFY(g_products[Cuebox].latestVersion != QLatin1String("9.9"));
+    QCOMPARE(g_logoPath, QString());
 }
 
 QTEST_MAIN(tst_SetupConfig)

@@ -2,13 +2,16 @@
 #include "CDlProgressBarWnd.h"
 #include "CDownloadManager.h"
 #include "CTestHttpServer.h"
+#include "CTestProxy.h"
 
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -23,7 +26,30 @@ private:
     QString m_dir;
 };
 
+#ifdef Q_OS_UNIX
 // Caps the size of any file this process writes, like a full disk; undone on destruction.
+// Puts an environment variable back as it was, set or not.
+class EnvironmentRestorer
+{
+public:
+    explicit EnvironmentRestorer(const char *name)
+        : m_name(name), m_value(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+    }
+    ~EnvironmentRestorer()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_value);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_value;
+    bool m_wasSet;
+};
+
 class FileSizeLimit
 {
 public:
@@ -43,6 +69,7 @@ private:
     rlimit m_saved{};
     bool m_active = false;
 };
+#endif
 
 QByteArray Pattern(int size)
 {
@@ -96,11 +123,19 @@ private slots:
     void neverRedirectsToLessSafe_data();
     void neverRedirectsToLessSafe();
     void slowDripIsNotAStall();
+    void checkedBody_data();
+    void checkedBody();
+    void bodyPastExpectedSizeStopsAtOnce();
+    void throughSystemProxy();
     void secondExecuteIsIgnored();
     void unwritableFolder();
     void diskFullRemovesPartialFile();
     void bodyStreamsToPartialFile();
     void cancelNeverFinishesLate();
+    void cancelDropsQueuedStart_data();
+    void cancelDropsQueuedStart();
+    void sizeLimit_data();
+    void sizeLimit();
     void cancelWhileViewRepaintsAtFinish();
     void speedText_data();
     void speedText();
@@ -251,6 +286,83 @@ void tst_DownloadManager::failures()
     QCOMPARE(FolderEntries(m_folder), QStringList());
 }
 
+void tst_DownloadManager::checkedBody_data()
+{
+    QTest::addColumn<QByteArray>("served");
+    QTest::addColumn<bool>("success");
+
+    const QByteArray body = Pattern(700 * 1024 + 3);
+    QByteArray changed = body;
+    changed[changed.size() - 1] = char(changed.at(changed.size() - 1) + 1);
+    QTest::newRow("as expected") << body << true;
+    QTest::newRow("last byte changed") << changed << false;
+    QTest::newRow("one byte longer") << body + 'x' << false;
+    QTest::newRow("one byte shorter") << body.chopped(1) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_DownloadManager::checkedBody()
+{
+    QFETCH(QByteArray, served);
+    QFETCH(bool, success);
+    const QByteArray body = Pattern(700 * 1024 + 3);
+    m_server->ServeData(QStringLiteral("Common.zip"), served);
+    m_manager->m_expectedSize = body.size();
+    m_manager->m_expectedSha256 = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+
+    const QString url = m_server->Url(QStringLiteral("Common.zip"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // A second start with the same expectation, as the owner's retry makes it, checks again.
+        QVERIFY(Run(url));
+        QCOMPARE(m_manager->m_success, success);
+        if (success)
+            break;
+        QCOMPARE(m_manager->m_url, url);
+        QCOMPARE(FolderEntries(m_folder), QStringList());
+    }
+    if (success)
+        QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("Common.zip")});
+}
+
+void tst_DownloadManager::bodyPastExpectedSizeStopsAtOnce()
+{
+    // The server sends more than expected and then keeps the connection open: only a download that
+    // stops reading at the expected size ends before the (long) stall timeout.
+    m_server->ServeData(QStringLiteral("Drivers.zip"), Pattern(4 * 1024 * 1024));
+    m_server->SetStallAfter(QStringLiteral("Drivers.zip"), 2 * 1024 * 1024);
+    m_manager->m_stallTimeout = 600000;
+    m_manager->m_expectedSize = 1024;
+    m_manager->m_expectedSha256 = QCryptographicHash::hash(Pattern(1024), QCryptographicHash::Sha256);
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Drivers.zip"))));
+    QVERIFY(!m_manager->m_success);
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::throughSystemProxy()
+{
+    // Only the proxy knows the server's name, so a download that succeeds went through it.
+    const QString host = QStringLiteral("installer-server.invalid");
+    CTestProxy proxy;
+    proxy.AddHost(host);
+    QVERIFY(proxy.Start());
+    const EnvironmentRestorer proxySetting("http_proxy");
+    const EnvironmentRestorer noProxySetting("no_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.Port()));
+    qunsetenv("no_proxy");
+    const QByteArray body = Pattern(300 * 1024);
+    m_server->ServeData(QStringLiteral("Common.zip"), body);
+
+    const QString url = QStringLiteral("http://%1:%2/Common.zip").arg(host).arg(m_server->Port());
+    QVERIFY(Run(url));
+    QVERIFY(m_manager->m_success);
+    QFile file(m_manager->m_url);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.readAll(), body);
+    QCOMPARE(proxy.RequestLog(), QStringList{QStringLiteral("GET ") + url});
+    QCOMPARE(m_server->RequestLog(), QStringList{QStringLiteral("Common.zip")});
+}
+
 void tst_DownloadManager::followsRedirects_data()
 {
     QTest::addColumn<int>("status");
@@ -367,6 +479,9 @@ void tst_DownloadManager::unwritableFolder()
 
 void tst_DownloadManager::diskFullRemovesPartialFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a per-process file size limit exists only on Unix");
+#else
     m_server->ServeData(QStringLiteral("Common.zip"), Pattern(2 * 1024 * 1024));
     bool finished = false;
     {
@@ -378,6 +493,7 @@ void tst_DownloadManager::diskFullRemovesPartialFile()
     QVERIFY(!m_manager->m_success);
     QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Common.zip"));
     QCOMPARE(FolderEntries(m_folder), QStringList());
+#endif
 }
 
 void tst_DownloadManager::bodyStreamsToPartialFile()
@@ -416,6 +532,53 @@ void tst_DownloadManager::cancelNeverFinishesLate()
     QVERIFY(!m_manager->m_success);
     QVERIFY(!finished.wait(600));
     QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::cancelDropsQueuedStart_data()
+{
+    QTest::addColumn<bool>("startAgain");
+    QTest::newRow("queued start dropped") << false;
+    QTest::newRow("a start queued after the cancel still runs") << true;
+}
+
+void tst_DownloadManager::cancelDropsQueuedStart()
+{
+    QFETCH(bool, startAgain);
+    m_server->ServeData(QStringLiteral("Vizo.zip"), Pattern(2000));
+    m_manager->m_url = m_server->Url(QStringLiteral("Vizo.zip"));
+    QSignalSpy finished(m_manager.get(), SIGNAL(finished()));
+    QSignalSpy canceled(m_manager.get(), SIGNAL(canceled()));
+    QTimer::singleShot(0, m_manager.get(), SLOT(execute()));
+    m_manager->downloadCanceled();
+    QCOMPARE(canceled.count(), 1);
+    if (startAgain)
+        QTimer::singleShot(0, m_manager.get(), SLOT(execute()));
+
+    QCOMPARE(finished.wait(1000), startAgain);
+    QCOMPARE(m_server->RequestLog().size(), startAgain ? 1 : 0);
+    QCOMPARE(m_manager->m_success, startAgain);
+    QCOMPARE(canceled.count(), 1);
+}
+
+void tst_DownloadManager::sizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("received");
+    QTest::newRow("exactly the limit: received") << 300 * 1024 << true;
+    QTest::newRow("one byte over: fails, nothing kept") << 300 * 1024 + 1 << false;
+    QTest::newRow("far over: fails, nothing kept") << 8 * 1024 * 1024 << false;
+}
+
+void tst_DownloadManager::sizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, received);
+    m_server->ServeData(QStringLiteral("Versions.ini"), Pattern(size));
+    m_manager->m_sizeLimit = 300 * 1024;
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Versions.ini"))));
+    QCOMPARE(m_manager->m_success, received);
+    QCOMPARE(FolderEntries(m_folder), received ? QStringList { QStringLiteral("Versions.ini") } : QStringList());
 }
 
 void tst_DownloadManager::cancelWhileViewRepaintsAtFinish()

@@ -4,10 +4,14 @@
 #include "SetupResources.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "ZipFixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -18,7 +22,9 @@ public:
     bool Extract(const QString &zipFile) override
     {
         m_calls << QStringLiteral("Extract ") + zipFile;
-        return true;
+        if (m_onExtract)
+            m_onExtract(zipFile);
+        return !m_notUnpacked.contains(QFileInfo(zipFile).fileName());
     }
     void MovePath(const QString &from, const QString &to) override
     {
@@ -26,7 +32,14 @@ public:
         QFile::remove(to);
         QFile::rename(from, to);
     }
-    void Cleanup() override { m_calls << QStringLiteral("Cleanup"); }
+    void Cleanup() override
+    {
+        // What is still chosen when the clean-up runs is what it removes.
+        QString chosen;
+        for (int id = 0; id < KeyedProductCount; ++id)
+            chosen += g_products[id].selectedName.isEmpty() ? QString() : QLatin1Char(' ') + ProductKey(ProductId(id));
+        m_calls << QStringLiteral("Cleanup") + chosen;
+    }
     void SaveInstallDir() override { m_calls << QStringLiteral("SaveInstallDir"); }
     void Install() override
     {
@@ -35,8 +48,16 @@ public:
         StartDownloads();
     }
 
+    PackageOwner OwnerOf(const QString &url) const override
+    {
+        // The platform package belongs to one application, as an application's package does.
+        return url.endsWith(QLatin1String("/Extras.zip")) ? PackageOwner::OfProduct(Cuebox) : CSetupManager::OwnerOf(url);
+    }
+
     QStringList m_calls;
     QStringList m_platformPackages;
+    QStringList m_notUnpacked;
+    std::function<void(const QString &)> m_onExtract;
 };
 
 // A manager derived from another platform manager, declaring nothing about the operations it
@@ -62,9 +83,22 @@ const QStringList AllPackages { QStringLiteral("Common.zip"), QStringLiteral("Fi
                                 QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip"),
                                 QStringLiteral("Lin/Extras.zip") };
 
+// The bytes the server holds for a package; a zip package is a real archive, the same on every call.
 QByteArray Body(const QString &package)
 {
-    return "content of " + package.toUtf8();
+    static QHash<QString, QByteArray> zips;
+    const QByteArray text = "content of " + package.toUtf8();
+    if (!package.endsWith(QLatin1String(".zip")))
+        return text;
+    if (!zips.contains(package)) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("package.zip"));
+        QFile file(path);
+        if (!dir.isValid() || !WriteZip(path, { { QStringLiteral("readme.txt"), text } }) || !file.open(QIODevice::ReadOnly))
+            return {};
+        zips.insert(package, file.readAll());
+    }
+    return zips.value(package);
 }
 
 QByteArray ReadAll(const QString &path)
@@ -94,6 +128,8 @@ struct Workflow
         manager.SetInstallDir(installDir);
         manager.m_platformPackages << g_serverUrl + QStringLiteral("Lin/Extras.zip");
         g_installApps = g_installManuals = g_installProfiles = true;
+        // The application that the platform package serves.
+        g_products[Cuebox].selectedName = QStringLiteral("Cuebox");
         return QDir().mkpath(installDir);
     }
 
@@ -112,6 +148,37 @@ struct Workflow
     }
 
     QString Report() const { return QStringLiteral("Successfull ( %1 ).").arg(installDir); }
+
+    // Files of an earlier installation and its record, written from the versions now installed;
+    // returns what InstallFolder() gives for them.
+    QByteArray WriteEarlierInstallation()
+    {
+        QFile program(QDir(installDir).filePath(QStringLiteral("Cuebox")));
+        if (!program.open(QIODevice::WriteOnly) || program.write("earlier program") != 15)
+            return {};
+        program.close();
+        const QStringList chosen = [] {
+            QStringList names;
+            for (const ProductInfo &info : g_products)
+                names << info.selectedName;
+            return names;
+        }();
+        for (ProductInfo &info : g_products)
+            info.selectedName.clear();
+        manager.WriteVersionRecord(QDir(installDir).filePath(QStringLiteral("Versions.ini")));
+        for (int id = 0; id < ProductCount; ++id)
+            g_products[id].selectedName = chosen.at(id);
+        return InstallFolder();
+    }
+
+    // Every file of the installation folder with its content.
+    QByteArray InstallFolder() const
+    {
+        QByteArray all;
+        for (const QString &name : QDir(installDir).entryList(QDir::Files, QDir::Name))
+            all += name.toUtf8() + ": " + ReadAll(QDir(installDir).filePath(name)) + '\n';
+        return all;
+    }
 };
 
 } // namespace
@@ -130,6 +197,10 @@ private slots:
     void retriesOnceThenListsMissing();
     void retryAfterLocalFailureAsksForPackage();
     void cancelDuringFirstDownload();
+    void stopEndsTheRunOnce_data();
+    void stopEndsTheRunOnce();
+    void packageNotInPlace_data();
+    void packageNotInPlace();
     void copiesNumberedLocalName();
     void emptyRunFinishesAtOnce();
     void versionRecord_data();
@@ -164,7 +235,9 @@ void tst_SetupManager::derivedManagerReachesEveryOperation()
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     CDerivedRecordingManager manager;
     manager.m_tempDir = dir.filePath(QStringLiteral("HxSetupTemp"));
-    manager.CSetupManager::Install();
+    QSignalSpy done(&manager, SIGNAL(done()));
+    manager.Install();
+    QVERIFY(done.wait(5000));
     manager.Uninstall();
     QCOMPARE(manager.m_calls, QStringList({ QStringLiteral("Cleanup"), QStringLiteral("SaveInstallDir"),
                                             QStringLiteral("Cleanup") }));
@@ -200,7 +273,8 @@ void tst_SetupManager::packageList()
     for (const QString &package : expected)
         urls << g_serverUrl + package;
     QCOMPARE(workflow.manager.m_packages, urls);
-    QCOMPARE(workflow.manager.m_calls, QStringList({ QStringLiteral("Cleanup"), QStringLiteral("SaveInstallDir") }));
+    // Nothing of the earlier installation is touched before the packages are here.
+    QCOMPARE(workflow.manager.m_calls, QStringList());
     QVERIFY(QFileInfo(workflow.manager.m_tempDir).isDir());
     QCOMPARE(workflow.manager.m_downloader.m_folder, workflow.manager.m_tempDir + QLatin1Char('/'));
 }
@@ -220,7 +294,7 @@ void tst_SetupManager::installsEveryPackage()
     const QDir install(workflow.installDir);
     for (const QString &package : AllPackages)
         QCOMPARE(ReadAll(install.filePath(QFileInfo(package).fileName())), Body(package));
-    QStringList expectedCalls { QStringLiteral("Cleanup"), QStringLiteral("SaveInstallDir") };
+    QStringList expectedCalls { QStringLiteral("Cleanup Cuebox"), QStringLiteral("SaveInstallDir") };
     for (const char *name : { "Common.zip", "Firmwares.zip", "Manuals.zip", "Profiles.zip", "Extras.zip" })
         expectedCalls << QStringLiteral("Extract ") + install.filePath(QLatin1String(name));
     expectedCalls << QStringLiteral("MovePath Versions.ini");
@@ -281,7 +355,8 @@ void tst_SetupManager::cancelDuringFirstDownload()
     QVERIFY(workflow.Prepare());
     g_products[Vizo].selectedName = QStringLiteral("Vizo");
     g_products[Vizo].latestVersion = QStringLiteral("2.0");
-    g_products[Gridmo].installedVersion = QStringLiteral("1.1");
+    g_products[Vizo].installedVersion = QStringLiteral("1.0");
+    const QByteArray earlier = workflow.WriteEarlierInstallation();
     const QString first = QStringLiteral("Setup_install/Common.zip");
     workflow.server.SetStallAfter(first, 0);
     QSignalSpy messages(&workflow.manager, SIGNAL(message(QString)));
@@ -296,9 +371,156 @@ void tst_SetupManager::cancelDuringFirstDownload()
     QCOMPARE(done.count(), 1);
     QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Failed"));
     QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
+    // A cancel during the downloads changes nothing in the installation folder.
+    QCOMPARE(workflow.InstallFolder(), earlier);
+    QCOMPARE(workflow.manager.m_calls, QStringList());
+}
+
+void tst_SetupManager::stopEndsTheRunOnce_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<bool>("cleanedUp");
+    QTest::newRow("stop at the message of the second download") << "message" << false;
+    QTest::newRow("stop with the second download's start queued") << "queued" << false;
+    QTest::newRow("downloader cancel between two downloads") << "cancel between" << false;
+    QTest::newRow("stop while the first package is unpacked") << "extract" << true;
+}
+
+void tst_SetupManager::stopEndsTheRunOnce()
+{
+    QFETCH(QString, moment);
+    QFETCH(bool, cleanedUp);
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_products[Cuebox].selectedName = QStringLiteral("Cuebox");
+    g_products[Cuebox].latestVersion = QStringLiteral("4.2");
+    g_products[Cuebox].installedVersion = QStringLiteral("4.1");
+    const QByteArray earlier = workflow.WriteEarlierInstallation();
+    CRecordingSetupManager &manager = workflow.manager;
+    bool stopped = false;
+    const auto stopOnce = [&] {
+        if (stopped)
+            return;
+        stopped = true;
+        if (moment == QLatin1String("cancel between"))
+            manager.m_downloader.downloadCanceled();
+        else
+            manager.Stop();
+    };
+    connect(&manager, &CSetupManager::message, this, [&](const QString &text) {
+        if ((moment == QLatin1String("message") || moment == QLatin1String("cancel between"))
+            && text == QLatin1String("Downloading Firmwares"))
+            stopOnce();
+    });
+    connect(&manager.m_downloader, &CDownloadManager::finished, this, [&] {
+        if (moment == QLatin1String("queued"))
+            stopOnce();
+    });
+    manager.m_onExtract = [&](const QString &) {
+        if (moment == QLatin1String("extract"))
+            stopOnce();
+    };
+
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    QSignalSpy done(&manager, SIGNAL(done()));
+    manager.Install();
+    QVERIFY(done.wait(20000));
+    // Whatever was queued has run now: no second end, no further download.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+    QVERIFY(manager.m_downloader.m_idle);
+    QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Failed"));
+    QCOMPARE(std::count_if(messages.cbegin(), messages.cend(),
+                           [](const QList<QVariant> &arguments) { return arguments.at(0) == QStringLiteral("Failed"); }),
+             1);
+    if (!cleanedUp) {
+        QCOMPARE(workflow.server.RequestLog().size(), 1);
+        QCOMPARE(workflow.InstallFolder(), earlier);
+        QCOMPARE(manager.m_calls, QStringList());
+        return;
+    }
+    // Stopped after the first package: the rest is not unpacked, and the record does not claim
+    // the application whose packages are not all in place.
+    QCOMPARE(manager.m_calls.filter(QStringLiteral("Extract ")).size(), 1);
     QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Versions.ini"))),
-             QByteArray("Cuebox=\nStagel=\nStagel2=\nGridmo=1.1\nSkyvo=\nVizo=2.0"));
-    QVERIFY(!workflow.manager.m_calls.join(QLatin1Char(' ')).contains(QStringLiteral("Extract")));
+             QByteArray("Cuebox=4.1\nStagel=\nStagel2=\nGridmo=\nSkyvo=\nVizo="));
+}
+
+void tst_SetupManager::packageNotInPlace_data()
+{
+    QTest::addColumn<QString>("serverStatus");
+    QTest::addColumn<QStringList>("notUnpacked");
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("cleanup");
+    QTest::addColumn<QStringList>("unpacked");
+    QTest::addColumn<QByteArray>("record");
+    const QStringList all { "Common.zip", "Firmwares.zip", "Manuals.zip", "Profiles.zip", "Extras.zip" };
+    const QByteArray earlierRecord = "Cuebox=4.1\nStagel=1.0\nStagel2=\nGridmo=\nSkyvo=\nVizo=";
+    QTest::newRow("an application's package not on the server: its earlier files kept")
+        << "Lin/Extras.zip" << QStringList() << QStringList { "Extras.zip" } << "Cleanup Stagel"
+        << QStringList(all.mid(0, 4)) << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+    QTest::newRow("a shared package not on the server: no application replaced")
+        << "Common.zip" << QStringList()
+        << QStringList { "Common.zip", "Firmwares.zip", "Firmwares.ini", "halvexa.cfg", "Extras.zip" } << "Cleanup"
+        << QStringList { "Manuals.zip", "Profiles.zip" } << earlierRecord;
+    QTest::newRow("manuals not on the server: the applications still replaced")
+        << "Manuals.zip" << QStringList() << QStringList { "Manuals.zip" } << "Cleanup Cuebox Stagel"
+        << QStringList { "Common.zip", "Firmwares.zip", "Profiles.zip", "Extras.zip" }
+        << QByteArray("Cuebox=4.2\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+    QTest::newRow("an application's package cut short: retried, listed, its earlier files kept")
+        << "cut Lin/Extras.zip" << QStringList() << QStringList { "Extras.zip" } << "Cleanup Stagel"
+        << QStringList(all.mid(0, 4)) << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+    QTest::newRow("an empty shared package: retried, listed, no application replaced")
+        << "empty Firmwares.zip" << QStringList()
+        << QStringList { "Firmwares.zip", "Common.zip", "Firmwares.ini", "halvexa.cfg", "Extras.zip" } << "Cleanup"
+        << QStringList { "Manuals.zip", "Profiles.zip" } << earlierRecord;
+    QTest::newRow("an application's package that does not unpack: listed, not recorded")
+        << QString() << QStringList { "Extras.zip" } << QStringList { "Extras.zip" } << "Cleanup Cuebox Stagel"
+        << all << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+    QTest::newRow("a shared package that does not unpack: listed, record kept")
+        << QString() << QStringList { "Firmwares.zip" } << QStringList { "Firmwares.zip" } << "Cleanup Cuebox Stagel"
+        << all << earlierRecord;
+    QTest::newRow("every package fails to unpack: every one listed")
+        << QString() << all << all << "Cleanup Cuebox Stagel" << all << earlierRecord;
+}
+
+void tst_SetupManager::packageNotInPlace()
+{
+    QFETCH(QString, serverStatus);
+    QFETCH(QStringList, notUnpacked);
+    QFETCH(QStringList, missing);
+    QFETCH(QString, cleanup);
+    QFETCH(QStringList, unpacked);
+    QFETCH(QByteArray, record);
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    for (const ProductId id : { Cuebox, Stagel }) {
+        g_products[id].selectedName = ProductKey(id);
+        g_products[id].latestVersion = id == Cuebox ? QStringLiteral("4.2") : QStringLiteral("1.1");
+    }
+    g_products[Cuebox].installedVersion = QStringLiteral("4.1");
+    g_products[Stagel].installedVersion = QStringLiteral("1.0");
+    workflow.WriteEarlierInstallation();
+    const QString faultPath = QStringLiteral("Setup_install/") + serverStatus.section(QLatin1Char(' '), -1);
+    if (serverStatus.startsWith(QLatin1String("cut ")))
+        workflow.server.ServeData(faultPath, Body(faultPath.mid(14)).left(40));
+    else if (serverStatus.startsWith(QLatin1String("empty ")))
+        workflow.server.ServeData(faultPath, QByteArray());
+    else if (!serverStatus.isEmpty())
+        workflow.server.SetStatus(faultPath, 404);
+    workflow.manager.m_notUnpacked = notUnpacked;
+
+    const QStringList messages = workflow.Run();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages.last(), workflow.Report() + QStringLiteral("\n\nWARNING - Missing files :\n\n") + missing.join(QLatin1Char('\n')));
+    const QStringList calls = workflow.manager.m_calls;
+    QCOMPARE(calls.filter(QStringLiteral("Cleanup")), QStringList { cleanup });
+    QStringList extracted;
+    for (const QString &call : calls.filter(QStringLiteral("Extract ")))
+        extracted << QFileInfo(call).fileName();
+    QCOMPARE(extracted, unpacked);
+    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Versions.ini"))), record);
 }
 
 void tst_SetupManager::copiesNumberedLocalName()
@@ -385,7 +607,7 @@ void tst_SetupManager::uninstallChoosesEverything()
     QVERIFY(g_installApps && g_installManuals && g_installProfiles && g_installDrivers);
     QVERIFY(!g_installMidi);
     QCOMPARE(workflow.manager.m_installDir, workflow.manager.m_previousDir);
-    QCOMPARE(workflow.manager.m_calls, QStringList { QStringLiteral("Cleanup") });
+    QCOMPARE(workflow.manager.m_calls, QStringList { QStringLiteral("Cleanup Cuebox") });
 }
 
 void tst_SetupManager::installDirParts_data()

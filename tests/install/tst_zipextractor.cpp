@@ -6,8 +6,10 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -37,6 +39,7 @@ bool WriteFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+#ifdef Q_OS_UNIX
 // Lowers the largest file this process may write, so that writes fail as on a full disk.
 class FileSizeLimit
 {
@@ -61,6 +64,7 @@ private:
     void (*m_previousHandler)(int) = nullptr;
     bool m_ok = false;
 };
+#endif
 
 } // namespace
 
@@ -74,6 +78,8 @@ private slots:
     void stopsAtUnsafeName_data();
     void stopsAtUnsafeName();
     void stopsAtCorruptEntry();
+    void longNames_data();
+    void longNames();
     void stopsWhenTargetCannotBeWritten_data();
     void stopsWhenTargetCannotBeWritten();
     void stopsWhenDiskIsFull();
@@ -162,6 +168,35 @@ void tst_ZipExtractor::stopsAtUnsafeName()
     QVERIFY(!QFileInfo::exists(QDir(base).filePath(QStringLiteral("../x.txt"))));
 }
 
+void tst_ZipExtractor::longNames_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("256 bytes: extracted") << 256 << true;
+    QTest::newRow("257 bytes: broken entry, nothing written for it") << 257 << false;
+    QTest::newRow("300 bytes: broken entry, nothing written for it") << 300 << false;
+}
+
+void tst_ZipExtractor::longNames()
+{
+    QFETCH(int, size);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    // Nested folders, so that no single part of the path is too long for the file system.
+    QString name = QStringLiteral("d/").repeated(100);
+    name += QString(size - name.size(), QLatin1Char('x'));
+    const QString zipPath = dir.filePath(QStringLiteral("long.zip"));
+    QVERIFY(WriteZip(zipPath, { { QStringLiteral("first.txt"), "1" }, { name, "long" }, { QStringLiteral("third.txt"), "3" } }));
+
+    QCOMPARE(CZipExtractor().ExtractHere(zipPath), whole);
+    if (whole) {
+        QCOMPARE(ReadAll(dir.filePath(name)), QByteArray("long"));
+        return;
+    }
+    QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("first.txt"), QStringLiteral("long.zip") }));
+}
+
 void tst_ZipExtractor::stopsAtCorruptEntry()
 {
     QTemporaryDir dir;
@@ -214,6 +249,9 @@ void tst_ZipExtractor::stopsWhenTargetCannotBeWritten()
 
 void tst_ZipExtractor::stopsWhenDiskIsFull()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a per-process file size limit exists only on Unix");
+#else
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     const QString zipPath = dir.filePath(QStringLiteral("big.zip"));
@@ -231,6 +269,7 @@ void tst_ZipExtractor::stopsWhenDiskIsFull()
     QVERIFY(!extracted);
     QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("big.bin"), QStringLiteral("big.zip") }));
     QCOMPARE(ReadAll(dir.filePath(QStringLiteral("big.bin"))), QByteArray("earlier"));
+#endif
 }
 
 void tst_ZipExtractor::rejectsUnreadableArchive_data()

@@ -27,6 +27,8 @@ TREE = None          # the built Setup_install folder
 BASE_URL = None      # http://127.0.0.1:<port>/Setup_install/
 SERVER = None
 SCRATCH = None
+KEY = None           # the private key the tree is signed with; public.pem beside it
+SIGNTREE = Path(__file__).resolve().parents[2] / "tools" / "signtree" / "signtree.py"
 
 # Application keys of the brand file and catalogue, in application order.
 APP_KEYS = ["Cuebox", "Stagel", "Stagel2", "Gridmo", "Skyvo", "Vizo"]
@@ -280,6 +282,20 @@ class PackageLists(unittest.TestCase):
                         self.assertEqual(status, 200)
                         self.assertTrue(data)
 
+    def test_tree_is_signed_and_lists_every_requested_url(self):
+        result = subprocess.run([sys.executable, str(SIGNTREE), "verify", "--public",
+                                 str(KEY.with_name("public.pem")), str(TREE)], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        listed = {line.split(" ", 3)[3] for line in (TREE / "Manifest.txt").read_text().splitlines()[1:]}
+        for brand in BRANDS:
+            info = brand_file(brand)
+            offered = set(info["names"])
+            urls = (catalogue_urls(brand, info) + common_urls(brand) + windows_urls(offered)
+                    + linux_urls(brand, offered) + mac_urls(brand, offered))
+            for url in urls:
+                with self.subTest(brand=brand, url=url):
+                    self.assertIn(url, listed)
+
     def test_server_publishes_files_only(self):
         beside = TREE.parent / "beside.txt"
         beside.write_text("not published\n")
@@ -438,7 +454,8 @@ class TreeBuilder(unittest.TestCase):
         before = sorted(path.relative_to(TREE) for path in TREE.rglob("*"))
         result = subprocess.run(
             [sys.executable, str(Path(ARGS.tools) / "buildtree.py"), "--out", str(TREE.parent),
-             "--brandcfg", str(Path(SCRATCH) / "no-such-tool"), "--installer", ARGS.installer],
+             "--brandcfg", str(Path(SCRATCH) / "no-such-tool"), "--installer", ARGS.installer,
+             "--key", str(KEY)],
             capture_output=True, text=True)
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("no-such-tool", result.stderr)
@@ -461,7 +478,7 @@ def start_server(root, scratch):
 
 
 def main():
-    global ARGS, TREE, BASE_URL, SERVER, SCRATCH
+    global ARGS, TREE, BASE_URL, SERVER, SCRATCH, KEY
     parser = argparse.ArgumentParser()
     parser.add_argument("--tools", required=True)
     parser.add_argument("--brandcfg", required=True)
@@ -471,8 +488,11 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         SCRATCH = scratch
         root = Path(scratch) / "server"
+        KEY = Path(scratch) / "keys" / "private.pem"
+        subprocess.run([sys.executable, str(SIGNTREE), "keygen", "--private", str(KEY),
+                        "--public", str(KEY.with_name("public.pem"))], check=True)
         subprocess.run([sys.executable, str(Path(ARGS.tools) / "buildtree.py"), "--out", str(root),
-                        "--brandcfg", ARGS.brandcfg, "--installer", ARGS.installer],
+                        "--brandcfg", ARGS.brandcfg, "--installer", ARGS.installer, "--key", str(KEY)],
                        check=True, stdout=subprocess.DEVNULL)
         TREE = root / "Setup_install"
         SERVER, port, pid_file = start_server(root, Path(scratch))

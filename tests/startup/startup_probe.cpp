@@ -15,10 +15,12 @@
 //                            checked, by caption start; "-" for none) | uninstall; then close;
 //                            or close: close the wizard at once
 //   --screenshots <folder>   save a PNG of each page the run passes through
+//   --signed                 check the server's signed manifest with the key the build names
 // The password never appears on the command line.
 
 #include "BrandTable.h"
 #include "CDlProgressBarWnd.h"
+#include "ServerManifest.h"
 #include "Setup.h"
 #include "StartupSequence.h"
 #include "TextTables.h"
@@ -234,6 +236,8 @@ int main(int argc, char *argv[])
     const QString server = Option(args, QStringLiteral("--server"));
     if (!server.isEmpty())
         g_serverUrl = server;
+    if (args.contains(QStringLiteral("--signed")))
+        g_manifestKey = QByteArray::fromBase64(INSTALLTOOL_MANIFEST_KEY);
 
     WizardDriver driver(Option(args, QStringLiteral("--drive")), Option(args, QStringLiteral("--screenshots")));
     const int code = RunInstaller();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The whole installer, start-up sequence included, against the loopback sample server, driven
 through its wizard like a user: no connection, standard installation, custom installation and
-removal, one after another on the same throw-away system.
+removal, one after another on the same throw-away system; then a standard installation again with
+the signed tree served by Debian's nginx over https, its certificate trusted by the throw-away system.
 
 usage: tst_installrun.py --enter ENTER_SH --serve SERVE_PY --tree SAMPLE_ROOT --probe STARTUP_PROBE
 
@@ -39,6 +40,7 @@ APPS = [  # catalogue key, caption in the sample brand file, launcher, desktop e
     ("Vizo", "Vizo", None, None),
 ]
 ARGS = None
+NGINX_TEMPLATE = Path(__file__).resolve().parents[1] / "support" / "nginx.conf.in"
 
 
 def read_catalogue(path):
@@ -82,14 +84,54 @@ class Installer:
             "LC_ALL": "C.UTF-8",
             "INSTALLTOOL_PROBE_PASSWORD": PASSWORD,
         }
+        # A sanitizer build reports through these settings, so they pass the cleaned environment.
+        env.update((k, v) for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"))
         command = ["runuser", "-u", USER, "--", "env", "-i"] + [k + "=" + v for k, v in env.items()]
         # timeout ends the installer itself; runuser alone would leave it running.
-        command += ["timeout", "-k", "10", "240", str(self.program), "--server", server, "--drive", drive]
+        command += ["timeout", "-k", "10", "240", str(self.program), "--server", server, "--drive", drive,
+                    "--signed"]
         result = subprocess.run(command, cwd=self.folder, capture_output=True, text=True, timeout=300)
         return result.returncode, result.stdout.splitlines(), result.stderr
 
     def leftovers(self):
         return sorted(p.name for p in self.temp.iterdir())
+
+
+class Nginx:
+    """nginx serving root over https on 127.0.0.1, with a certificate made here and trusted by the
+    system (the throw-away one), as a distributor's web server would be."""
+
+    def __init__(self, work, root):
+        work.mkdir()
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", str(work / "key.pem"), "-out", str(work / "cert.pem")],
+                       check=True, capture_output=True)
+        shutil.copy(work / "cert.pem", "/usr/local/share/ca-certificates/installrun-nginx.crt")
+        subprocess.run(["update-ca-certificates"], check=True, capture_output=True)
+        self.port = free_port()
+        config = NGINX_TEMPLATE.read_text(encoding="utf-8")
+        for name, value in (("@WORK@", str(work)), ("@PORT@", str(self.port)), ("@ROOT@", str(root))):
+            config = config.replace(name, value)
+        (work / "nginx.conf").write_text(config, encoding="utf-8")
+        self.access_log = work / "access.log"
+        self.process = subprocess.Popen(["nginx", "-p", str(work), "-e", str(work / "error.log"),
+                                         "-c", str(work / "nginx.conf")])
+        deadline = time.monotonic() + 30
+        while True:
+            with socket.socket() as probe:
+                if probe.connect_ex(("127.0.0.1", self.port)) == 0:
+                    break
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.stop()
+                raise RuntimeError("nginx did not start: " + (work / "error.log").read_text())
+            time.sleep(0.05)
+        self.url = "https://127.0.0.1:%d/Setup_install/" % self.port
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
 
 
 class InstallRun(unittest.TestCase):
@@ -175,6 +217,21 @@ class InstallRun(unittest.TestCase):
                 self.assertFalse(Path("/usr/bin", launcher).exists(), launcher)
                 self.assertFalse(Path("/usr/share/applications", desktop).exists(), desktop)
                 self.assertFalse((INSTALL_DIR / launcher).exists(), launcher)
+
+
+    def test_6_signed_tree_from_nginx_over_https(self):
+        if not shutil.which("nginx"):
+            self.skipTest("nginx is not installed (Debian package nginx-light)")
+        nginx = Nginx(self.work / "nginx", ARGS.tree)
+        self.addCleanup(nginx.stop)
+        lines = self.run_installer("standard", server=nginx.url)
+        self.assertEqual(lines, ["wizard #c05100 #ffffff #4b4b4b", "password",
+                                 "status Successfull ( %s )." % INSTALL_DIR, "brand setup_win_" + BRAND])
+        self.assertEqual(self.installed_versions(), self.catalogue)
+        self.assertTrue((INSTALL_DIR / "Cuebox.sh").is_file())
+        requests = nginx.access_log.read_text(encoding="utf-8")
+        for path in ("Manifest.txt", "Manifest.sig", "Lin/Qt.zip", "Lin/Setup.zip"):
+            self.assertIn('"GET /Setup_install/%s ' % path, requests)
 
 
 def main():

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +133,8 @@ private slots:
     void browse();
     void installDir_data();
     void installDir();
+    void folderRefusedBeforeAnythingRuns_data();
+    void folderRefusedBeforeAnythingRuns();
     void leaveDuringDownload_data();
     void leaveDuringDownload();
     void previousDuringRemovalCancelsNothing();
@@ -626,7 +629,6 @@ void tst_Setup::installDir_data()
 
     QTest::newRow("base and name") << "/opt/" << "Lights" << "/opt/Lights";
     QTest::newRow("base without final slash") << "/opt" << "Lights" << "/opt/Lights";
-    QTest::newRow("empty name: the brand's title") << "/opt/" << "" << "/opt/Halvexa";
     QTest::newRow("empty base: the root") << "" << "Lights" << "/Lights";
     QTest::newRow("name with blanks and quotes") << "/opt/" << "My \"Lights\" $x" << "/opt/My \"Lights\" $x";
 }
@@ -649,14 +651,61 @@ void tst_Setup::installDir()
     QCOMPARE(manager->m_installDir, installDir);
 }
 
+void tst_Setup::folderRefusedBeforeAnythingRuns_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty name") << "/opt/" << "" << "Please enter a name for the installation folder.";
+    QTest::newRow("the folder above") << "/usr/local/bin/" << ".." << "The folder name cannot be \".\" or \"..\".";
+    QTest::newRow("a line break") << "/opt/" << "a\nb" << "The folder name cannot contain \"/\" or control characters such as a line break.";
+    QTest::newRow("a system folder")
+        << "/usr/" << "bin" << "This folder already holds other files and is not an earlier installation. Please choose an empty or new folder.";
+}
+
+// The message is shown on the folder page, the manager is not asked for anything, and a name
+// that can be used afterwards installs there.
+void tst_Setup::folderRefusedBeforeAnythingRuns()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    auto *manager = new TestManager;
+    Setup setup(manager, nullptr);
+    setup.show();
+    setup.m_nextButton->click();
+    setup.m_baseFolderEdit->setText(base);
+    setup.m_folderNameEdit->setText(name);
+    QString shown;
+    QTimer::singleShot(0, &setup, [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->buttons().first()->click();
+        }
+    });
+
+    setup.m_nextButton->click();
+
+    QCOMPARE(shown, message);
+    QCOMPARE(manager->m_installs, 0);
+    QVERIFY(setup.m_folderPage->isVisible());
+    QCOMPARE(setup.m_page, 1);
+    setup.m_baseFolderEdit->setText(QStringLiteral("/opt/"));
+    setup.m_folderNameEdit->setText(QStringLiteral("Lights"));
+    setup.m_nextButton->click();
+    QCOMPARE(manager->m_installs, 1);
+    QCOMPARE(manager->m_installDir, QStringLiteral("/opt/Lights"));
+}
+
 void tst_Setup::leaveDuringDownload_data()
 {
     QTest::addColumn<bool>("close");
     QTest::addColumn<bool>("betweenDownloads"); // the click arrives while a package is announced
     QTest::newRow("Previous: cancelled, components page") << false << false;
     QTest::newRow("Close: cancelled, window closed") << true << false;
-    QTest::newRow("Previous between downloads: the run ends by itself, one report") << false << true;
-    QTest::newRow("Close between downloads: the run ends by itself, one report") << true << true;
+    QTest::newRow("Previous between downloads, then Next, Next: stopped, one run, one report") << false << true;
+    QTest::newRow("Close between downloads: stopped, one report") << true << true;
 }
 
 void tst_Setup::leaveDuringDownload()
@@ -677,12 +726,17 @@ void tst_Setup::leaveDuringDownload()
     QAbstractButton *leave = close ? setup.m_closeButton : setup.m_previousButton;
     bool clicked = false;
     if (betweenDownloads) {
-        // Nothing listens there, so the package fails quickly and the run goes on to its end.
-        server.Close();
+        // The clicks arrive while the manager shows a message, with no download running: the
+        // run must stop there, and no second run may start on the same manager meanwhile.
         connect(manager, &CSetupManager::message, &setup, [&] {
             if (!clicked && manager->m_downloader.m_idle) {
                 clicked = true;
                 leave->click();
+                if (!close) {
+                    setup.m_nextButton->click();
+                    setup.Next();
+                    setup.Next();
+                }
             }
         });
     }
@@ -691,17 +745,17 @@ void tst_Setup::leaveDuringDownload()
     setup.m_nextButton->click();
     if (betweenDownloads) {
         QVERIFY(clicked);
-        QTRY_COMPARE(manager->m_missingFiles.size(), 1);
     } else {
         QTRY_VERIFY(!manager->m_downloader.m_idle);
         QVERIFY(QFileInfo::exists(manager->m_tempDir));
         QVERIFY(setup.m_busy);
         leave->click();
     }
-    // A cancelled workflow finished with failure within the same call.
+    // A stopped workflow finished with failure within the same call.
     QCOMPARE(done.count(), 1);
+    QCOMPARE(manager->m_installs, 1);
     QCOMPARE(canceled.count(), betweenDownloads ? 0 : 1);
-    QVERIFY(setup.m_statusLabel->text().startsWith(GetText(betweenDownloads ? 737 : 738)));
+    QCOMPARE(setup.m_statusLabel->text(), GetText(738));
     QVERIFY(!setup.m_busy);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(manager->m_downloader.m_idle);
@@ -710,7 +764,13 @@ void tst_Setup::leaveDuringDownload()
     if (!close) {
         QCOMPARE(VisiblePage(setup), setup.m_componentsPage);
         QCOMPARE(setup.m_page, 0);
+        QVERIFY(setup.m_nextButton->isEnabled());
     }
+    // Nothing is left queued that could start a download or end the run again.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+    QVERIFY(manager->m_downloader.m_idle);
 }
 
 void tst_Setup::previousDuringRemovalCancelsNothing()

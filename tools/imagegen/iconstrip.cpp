@@ -38,11 +38,11 @@ QPointF tileOrigin(int tile)
 
 } // namespace
 
-QImage iconStrip()
+QImage iconStrip(int scale)
 {
-    QImage image = blankImage(kTilesPerRow * kTileSize, kTileRows * kTileSize);
+    QImage image = blankImage(kTilesPerRow * kTileSize, kTileRows * kTileSize, scale);
     QPainter p(&image);
-    prepare(p);
+    prepare(p, scale);
 
     // 30 x 20 flag, one transparent pixel column each side, centred vertically.
     const QSizeF flagSize(kFlagWidth, kFlagHeight);

@@ -33,11 +33,11 @@ QPainterPath tickPath()
 
 } // namespace
 
-QImage checkBox(bool checked)
+QImage checkBox(bool checked, int scale)
 {
-    QImage image = blankImage(kIndicatorSize, kIndicatorSize);
+    QImage image = blankImage(kIndicatorSize, kIndicatorSize, scale);
     QPainter p(&image);
-    prepare(p);
+    prepare(p, scale);
     p.setPen(QPen(kFrame, 1.0));
     p.setBrush(kFill);
     p.drawRoundedRect(kBoxRect, kBoxCornerRadius, kBoxCornerRadius);
@@ -49,11 +49,11 @@ QImage checkBox(bool checked)
     return image;
 }
 
-QImage radioButton(bool checked)
+QImage radioButton(bool checked, int scale)
 {
-    QImage image = blankImage(kIndicatorSize, kIndicatorSize);
+    QImage image = blankImage(kIndicatorSize, kIndicatorSize, scale);
     QPainter p(&image);
-    prepare(p);
+    prepare(p, scale);
     p.setPen(QPen(kFrame, 1.0));
     p.setBrush(kFill);
     p.drawEllipse(kCentre, kRadioRadius, kRadioRadius);

@@ -1,22 +1,26 @@
 #include "images.h"
 
 #include <QDir>
+#include <QList>
 
 namespace imagegen {
 
 bool writeAll(const QString &dir, QString *error)
 {
-    const struct {
-        const char *name;
+    struct Output {
+        QString name;
         QImage image;
-    } outputs[] = {
-        {"CheckBoxUncheck.png", checkBox(false)},
-        {"CheckBoxChecked.png", checkBox(true)},
-        {"RadioUncheck.png", radioButton(false)},
-        {"RadioChecked.png", radioButton(true)},
-        {"NoInternet.png", noInternet()},
-        {"Icons_32x32.png", iconStrip()},
     };
+    QList<Output> outputs;
+    for (int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        outputs << Output{QStringLiteral("CheckBoxUncheck") + suffix, checkBox(false, scale)}
+                << Output{QStringLiteral("CheckBoxChecked") + suffix, checkBox(true, scale)}
+                << Output{QStringLiteral("RadioUncheck") + suffix, radioButton(false, scale)}
+                << Output{QStringLiteral("RadioChecked") + suffix, radioButton(true, scale)}
+                << Output{QStringLiteral("NoInternet") + suffix, noInternet(scale)}
+                << Output{QStringLiteral("Icons_32x32") + suffix, iconStrip(scale)};
+    }
 
     QDir target(dir);
     if (!target.mkpath(QStringLiteral("."))) {
@@ -24,7 +28,7 @@ bool writeAll(const QString &dir, QString *error)
         return false;
     }
     for (const auto &out : outputs) {
-        const QString path = target.filePath(QString::fromLatin1(out.name));
+        const QString path = target.filePath(out.name);
         if (!out.image.save(path, "PNG")) {
             *error = QStringLiteral("cannot write %1").arg(path);
             return false;

@@ -67,11 +67,11 @@ void drawProhibition(QPainter &p, const QPointF &c, qreal r, qreal width)
 
 } // namespace
 
-QImage noInternet()
+QImage noInternet(int scale)
 {
-    QImage image = blankImage(kNoInternetSize, kNoInternetSize);
+    QImage image = blankImage(kNoInternetSize, kNoInternetSize, scale);
     QPainter p(&image);
-    prepare(p);
+    prepare(p, scale);
     const QPointF centre(32.0, 32.0);
     drawGlobe(p, centre, 19.0);
     drawProhibition(p, centre, 27.0, 5.0);

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Builds the sample download server tree "Setup_install/" from the readable sources beside this file.
 
-usage: buildtree.py --out FOLDER --brandcfg BRANDCFG --installer INSTALLTOOL [--cc CC]
+usage: buildtree.py --out FOLDER --brandcfg BRANDCFG --installer INSTALLTOOL --key KEY [--cc CC]
 
 FOLDER receives Setup_install/ (replaced whole, so a failed run leaves the previous tree in place).
 BRANDCFG is the project's brand tool, which writes each brand's .cfg file; INSTALLTOOL is the
 installer built by this project, shipped as "Lin/Setup.zip". The Linux sample applications,
 their run-time and the driver libraries are compiled with CC; macOS and Windows programs cannot
-be built here and are small stand-in files under the names the installers expect.
+be built here and are small stand-in files under the names the installers expect. The finished
+tree is signed with the private key KEY (tools/signtree).
 """
 import argparse
 import os
@@ -20,6 +21,9 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # the sources sit in the repository; keep it free of caches
 import images  # noqa: E402 (after the switch above)
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "signtree"))
+import signtree  # noqa: E402 (found through the path above)
 
 HERE = Path(__file__).resolve().parent
 CONTENT = HERE / "content"
@@ -308,6 +312,7 @@ def main():
     parser.add_argument("--out", required=True, type=Path)
     parser.add_argument("--brandcfg", required=True, type=Path)
     parser.add_argument("--installer", required=True, type=Path)
+    parser.add_argument("--key", required=True, type=Path)
     parser.add_argument("--cc", default=os.environ.get("CC", "cc"))
     args = parser.parse_args()
 
@@ -321,6 +326,7 @@ def main():
         work.mkdir()
         try:
             TreeBuilder(root, work, args.brandcfg, args.installer, args.cc).build()
+            signtree.sign(args.key, root)
         except (OSError, subprocess.CalledProcessError, KeyError, ValueError) as error:
             sys.exit(f"buildtree: {error}")
         if final.exists():

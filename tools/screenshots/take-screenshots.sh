@@ -7,7 +7,9 @@
 #   BUILD  a configured build folder (default: build); the probe and the sample tree are built
 #   OUT    where the pictures go (default: BUILD/screenshots); it is not part of the sources
 # settings: SHOT_BRAND (default halvexa), SHOT_LANG (locale, default C.UTF-8),
-#           SHOT_RUN (the probe's --drive, default custom:Cuebox,Sky-Vo,Rig Kit)
+#           SHOT_RUN (the probe's --drive, default custom:Cuebox,Sky-Vo,Rig Kit),
+#           SHOT_SCALE (the screen's scale factor, QT_SCALE_FACTOR: 1, 1.5, 2; default 1),
+#           SHOT_SCREEN (the virtual screen in pixels, default 1280x1024; 1920x1080 suits 1.5 and 2)
 # Needs root (for the sandbox), Xvfb (xvfb-run) and the packages the tests need.
 set -eu
 
@@ -39,7 +41,8 @@ if [ "${1:-}" = "--inside" ]; then
     chown "$user" "$run/shots" "$run/tmp"
     (cd "$run" && runuser -u "$user" -- env -i PATH="$PATH" HOME="/home/$user" TMPDIR="$run/tmp" \
         LC_ALL="${SHOT_LANG:-C.UTF-8}" QT_QPA_PLATFORM=xcb INSTALLTOOL_PROBE_PASSWORD="$password" \
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        QT_SCALE_FACTOR="${SHOT_SCALE:-1}" \
+        xvfb-run -a -s "-screen 0 ${SHOT_SCREEN:-1280x1024}x24" \
         "$installer" --server "$url" --drive "${SHOT_RUN:-custom:Cuebox,Sky-Vo,Rig Kit}" --screenshots "$run/shots")
     cp "$run"/shots/*.png "$out"/
     exit 0

@@ -21,15 +21,23 @@ void CLinuxSetupManager::Install()
     InstallWithPassword(LinuxPackageUrls());
 }
 
+PackageOwner CLinuxSetupManager::OwnerOf(const QString &url) const
+{
+    for (const LinuxApp &app : g_linuxApps) {
+        if (url == LinuxPackageUrl(QLatin1String(app.package)) || url == LinuxIconUrl(app))
+            return PackageOwner::OfProduct(app.id);
+    }
+    if (url == LinuxPackageUrl(QStringLiteral("Vizo.zip")) || url == LinuxPackageUrl(QStringLiteral("Vizo_Data.zip")))
+        return PackageOwner::OfProduct(Vizo);
+    if (url == LinuxPackageUrl(QStringLiteral("Drivers.zip")))
+        return { PackageOwner::Drivers };
+    // Qt.zip and Setup.zip serve every application, like the common packages.
+    return CUnixSetupManager::OwnerOf(url);
+}
+
 void CLinuxSetupManager::Uninstall()
 {
     UninstallWithPassword();
-}
-
-bool CLinuxSetupManager::UnpacksIntoTemp(const QString &fileName) const
-{
-    // The Qt libraries and the drivers are put in place by the post-install and driver scripts.
-    return fileName.endsWith(QLatin1String("Qt.zip")) || fileName.endsWith(QLatin1String("Drivers.zip"));
 }
 
 void CLinuxSetupManager::Finish(bool success)
@@ -48,8 +56,15 @@ void CLinuxSetupManager::Finish(bool success)
         }
         if (g_installDrivers)
             InstallDrivers();
+        m_missingFiles << m_failedSteps;
     }
     CSetupManager::Finish(success);
+}
+
+bool CLinuxSetupManager::UnpacksIntoTemp(const QString &fileName) const
+{
+    // The Qt libraries and the drivers go to system folders, which the finishing scripts fill.
+    return fileName.endsWith(QLatin1String("Qt.zip")) || fileName.endsWith(QLatin1String("Drivers.zip"));
 }
 
 void CLinuxSetupManager::Cleanup()

@@ -30,6 +30,9 @@ public:
     void WriteDesktopEntry(const LinuxApp &app);
     void WriteLauncher(const QString &path, const QString &executable);
 
+protected:
+    PackageOwner OwnerOf(const QString &url) const override;
+
 private:
     QString TempPath(const QString &name) const;
 };

@@ -4,6 +4,10 @@
 #include "SetupState.h"
 #include "TextTables.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 CMacSetupManager::CMacSetupManager()
 {
     m_installDir = QStringLiteral("/Applications/") + g_brandTitle;
@@ -24,6 +28,27 @@ void CMacSetupManager::Install()
 void CMacSetupManager::Uninstall()
 {
     UninstallWithPassword();
+}
+
+PackageOwner CMacSetupManager::OwnerOf(const QString &url) const
+{
+    for (const MacApp &app : g_macApps) {
+        if (url == MacPackageUrl(QLatin1String(app.package)) || url == MacIconUrl(app))
+            return PackageOwner::OfProduct(app.id);
+    }
+    if (url == MacPackageUrl(QStringLiteral("Vizo.zip")))
+        return PackageOwner::OfProduct(Vizo);
+    if (url == MacPackageUrl(QStringLiteral("Rigkit.zip")))
+        return PackageOwner::OfProduct(Rigkit);
+    if (url == MacPackageUrl(QStringLiteral("Drivers.zip")))
+        return { PackageOwner::Drivers };
+    // The libraries and Setup.zip serve every application, like the common packages.
+    return CUnixSetupManager::OwnerOf(url);
+}
+
+ScriptDialect CMacSetupManager::Dialect() const
+{
+    return ScriptDialect::Bsd;
 }
 
 bool CMacSetupManager::UnpacksIntoTemp(const QString &fileName) const
@@ -48,6 +73,7 @@ void CMacSetupManager::Finish(bool success)
         }
         if (g_installDrivers)
             InstallDrivers();
+        m_missingFiles << m_failedSteps;
     }
     CSetupManager::Finish(success);
 }
@@ -58,10 +84,15 @@ void CMacSetupManager::Cleanup()
     CreateTempDir();
     WriteCleanupScript();
     RunScript(TempPath(QStringLiteral("cleanup.sh")));
+    // The aliases lie on the desktop of the user who runs the installer, who may remove them
+    // without root's rights.
     for (const MacApp &app : g_macApps) {
         const QString &name = g_products[app.id].selectedName;
-        if (!name.isEmpty())
-            RunSudo(MacDesktopAliasRemoval(name));
+        if (name.isEmpty())
+            continue;
+        const QString alias = MacDesktopAlias(QDir::homePath(), name);
+        if (!QFile::remove(alias) && QFileInfo(alias).exists())
+            m_failedSteps << QFileInfo(alias).fileName();
     }
 }
 
@@ -101,11 +132,17 @@ void CMacSetupManager::WriteInfoPlist(const MacApp &app)
 void CMacSetupManager::PlaceBundleFiles(const QString &bundle, bool plist, bool brandFile, bool icon,
                                         const QString &iconFile)
 {
+    // The bundle lies in the user's own temporary folder until the post-install script makes it root's.
     const QString contents = TempPath(bundle) + QStringLiteral("/Contents");
-    if (plist)
-        SudoCopy(TempPath(QStringLiteral("Info.plist")), contents);
-    if (brandFile)
-        SudoCopy(TempPath(g_brandCfg), contents + QStringLiteral("/MacOS"));
-    if (icon)
-        SudoCopy(TempPath(iconFile), contents + QStringLiteral("/Resources"));
+    if ((plist && !CopyIntoBundle(TempPath(QStringLiteral("Info.plist")), contents))
+        || (brandFile && !CopyIntoBundle(TempPath(g_brandCfg), contents + QStringLiteral("/MacOS")))
+        || (icon && !CopyIntoBundle(TempPath(iconFile), contents + QStringLiteral("/Resources"))))
+        m_failedSteps << bundle;
+}
+
+bool CMacSetupManager::CopyIntoBundle(const QString &from, const QString &folder)
+{
+    const QString to = folder + QLatin1Char('/') + QFileInfo(from).fileName();
+    QFile::remove(to);
+    return QDir().mkpath(folder) && QFile::copy(from, to);
 }

@@ -29,6 +29,12 @@ public:
     void WriteInfoPlist(const MacApp &app);
     void PlaceBundleFiles(const QString &bundle, bool plist, bool brandFile, bool icon, const QString &iconFile);
 
+protected:
+    PackageOwner OwnerOf(const QString &url) const override;
+    ScriptDialect Dialect() const override;
+
 private:
+    // Copies a file into a bundle of the private temporary folder; false when it is not there whole.
+    bool CopyIntoBundle(const QString &from, const QString &folder);
     QString TempPath(const QString &name) const;
 };

@@ -32,6 +32,10 @@ CPwdDlg::CPwdDlg(QWidget *parent)
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setAlignment(Qt::AlignCenter);
+    // The window has no title bar, so a screen reader learns from these what is asked.
+    setAccessibleName(GetText(816));
+    m_passwordEdit->setAccessibleName(GetText(735));
+    label->setBuddy(m_passwordEdit);
 
     auto *button = new QPushButton(GetText(259), this);
     connect(button, SIGNAL(released()), this, SLOT(Ok()));

@@ -4,6 +4,7 @@
 #include "SetupState.h"
 #include "ShellQuote.h"
 #include "TextTables.h"
+#include "UnixScripts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,27 +44,33 @@ CUnixSetupManager::CUnixSetupManager()
 
 CUnixSetupManager::~CUnixSetupManager() = default;
 
-QByteArray CUnixSetupManager::RunSudo(const QString &command)
+bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output)
 {
     // Waiting to the end: a later step must never run beside an earlier one that still copies.
-    return RunSudo(command, -1);
+    return RunSudo(command, output, -1);
 }
 
-QByteArray CUnixSetupManager::RunSudo(const QString &command, int msecs)
+bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output, int msecs)
 {
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("sudo -S ") + command },
+    // The password line is for sudo alone: the command reads from /dev/null, so a line that sudo
+    // leaves unread (it holds cached credentials) never becomes the command's answer to a prompt.
+    process->start(QStringLiteral("sudo"),
+                   { QStringLiteral("-S"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("exec </dev/null; ") + command },
                    QIODevice::ReadWrite);
     process->write((m_password + QLatin1Char('\n')).toUtf8());
     process->closeWriteChannel();
     const bool ended = process->waitForFinished(msecs);
-    const QByteArray output = process->readAll();
+    if (output)
+        *output = process->readAllStandardOutput();
     if (!ended && process->state() != QProcess::NotRunning) {
         // Left running, not killed: it releases itself when it ends.
         QProcess *running = process.release();
         connect(running, SIGNAL(finished(int, QProcess::ExitStatus)), running, SLOT(deleteLater()));
+        return false;
     }
-    return output;
+    return ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 bool CUnixSetupManager::CheckPassword()
@@ -72,20 +79,11 @@ bool CUnixSetupManager::CheckPassword()
         CPwdDlg dialog(m_parentWidget);
         dialog.exec();
         m_password = dialog.m_passwordEdit->text();
-        if (!RunSudo(tr("sudo echo testpwd"), PasswordTestWait).isEmpty())
+        QByteArray output;
+        if (RunSudo(tr("echo testpwd"), &output, PasswordTestWait) && !output.isEmpty())
             return true;
     }
     return false;
-}
-
-bool CUnixSetupManager::Extract(const QString &zipFile)
-{
-    emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(zipFile).baseName());
-    const bool intoTemp = UnpacksIntoTemp(QFileInfo(zipFile).fileName());
-    RunSudo(ShellCommand(tr("sudo unzip \"%1\" -d \"%2\""), zipFile, intoTemp ? m_tempDir : m_installDir));
-    // The package was put in place by root, so only root may take it away again.
-    RunSudo(ShellCommand(tr("sudo rm \"%1\""), zipFile));
-    return true;
 }
 
 // Without a platform's own answer every package is unpacked where it is installed.
@@ -94,14 +92,61 @@ bool CUnixSetupManager::UnpacksIntoTemp(const QString &) const
     return false;
 }
 
+QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
+{
+    QStringList failed;
+    QStringList staged;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (name.endsWith(QLatin1String(".zip")))
+            emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(file).baseName());
+        if (!UnpacksIntoTemp(name))
+            staged << file;
+        else if (!UnzipIntoTemp(file))
+            failed << name;
+    }
+    if (!staged.isEmpty()) {
+        const QString script = m_tempDir + QStringLiteral("/place.sh");
+        QStringList unplaced;
+        if (!WriteTextFile(script, PlacementScript(m_installDir, staged, Dialect())) || !RunScript(script, &unplaced)) {
+            // A script that could not even say what failed has placed nothing that can be trusted.
+            if (unplaced.isEmpty()) {
+                for (const QString &file : qAsConst(staged))
+                    unplaced << QFileInfo(file).fileName();
+            }
+            failed << unplaced;
+        }
+    }
+    // In download order, each name once.
+    QStringList ordered;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (failed.contains(name) && !ordered.contains(name))
+            ordered << name;
+    }
+    return ordered;
+}
+
+bool CUnixSetupManager::UnzipIntoTemp(const QString &zipFile)
+{
+    // The user's own private folder: no rights beyond the user's are needed to unpack there.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-o"), QStringLiteral("-qq"), zipFile, QStringLiteral("-d"), m_tempDir });
+    unzip.closeWriteChannel();
+    const bool unpacked = unzip.waitForFinished(-1) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+    QFile::remove(zipFile);
+    return unpacked;
+}
+
 void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
 {
     if (!CheckPassword()) {
         FinishWithMessage(GetText(736));
         return;
     }
+    m_failedSteps.clear();
+    // The installation folder, with any missing parents, is made when the packages are placed.
     CSetupManager::Install();
-    MakeDir(m_installDir);
     m_packages << platformPackages;
     StartDownloads();
 }
@@ -112,42 +157,61 @@ void CUnixSetupManager::UninstallWithPassword()
         FinishWithMessage(GetText(736));
         return;
     }
+    m_failedSteps.clear();
     CSetupManager::Uninstall();
-    FinishWithMessage(GetText(737));
+    FinishWithMessage(GetText(m_failedSteps.isEmpty() ? 737 : 738));
 }
 
 void CUnixSetupManager::MakeDir(const QString &path)
 {
-    RunSudo(ShellCommand(tr("sudo mkdir \"%1\""), path));
+    // A failure shows when the packages are placed, which makes the folder again and checks it.
+    RunSudo(ShellCommand(tr("mkdir -p -- \"%1\""), path));
 }
 
 void CUnixSetupManager::RemoveDir(const QString &path)
 {
-    RunSudo(ShellCommand(tr("sudo rm -r \"%1\""), path));
+    if (!RunSudo(ShellCommand(tr("rm -rf -- \"%1\""), path)))
+        m_failedSteps << QFileInfo(path).fileName();
 }
 
 void CUnixSetupManager::MovePath(const QString &from, const QString &to)
 {
-    RunSudo(ShellCommand(tr("sudo mv \"%1\" \"%2\""), from, to));
+    if (SudoCopy(from, to))
+        QFile::remove(from);
+    else
+        m_missingFiles << QFileInfo(to).fileName();
 }
 
-void CUnixSetupManager::SudoCopy(const QString &from, const QString &to)
+bool CUnixSetupManager::SudoCopy(const QString &from, const QString &to)
 {
-    RunSudo(ShellCommand(tr("sudo cp \"%1\" \"%2\""), from, to));
+    // Root's and readable by everybody; a link at the destination is replaced, never followed.
+    return RunSudo(RootCopyCommand(from, to, Dialect()));
 }
 
-bool CUnixSetupManager::CopyPackage(const QString &local, const QString &destination)
+ScriptDialect CUnixSetupManager::Dialect() const
 {
-    // The installation folder belongs to root.
-    SudoCopy(local, destination);
-    return true;
+    return ScriptDialect::Gnu;
 }
 
-void CUnixSetupManager::RunScript(const QString &path)
+bool CUnixSetupManager::RunScript(const QString &path)
 {
-    RunSudo(ShellCommand(tr("sudo chmod +x \"%1\""), path));
-    RunSudo(ShellCommand(tr("\"%1\""), path));
+    QStringList failed;
+    if (RunScript(path, &failed))
+        return true;
+    m_failedSteps << (failed.isEmpty() ? QStringList { QFileInfo(path).fileName() } : failed);
+    return false;
+}
+
+bool CUnixSetupManager::RunScript(const QString &path, QStringList *failed)
+{
+    QByteArray output;
+    const bool ran = RunSudo(ShellCommand(tr("sh \"%1\""), path), &output);
     QFile::remove(path);
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.isEmpty())
+            *failed << QString::fromUtf8(line);
+    }
+    return ran;
 }
 
 void CUnixSetupManager::LoadInstallDir()
@@ -170,33 +234,41 @@ void CUnixSetupManager::SaveInstallDir()
     // /usr/local belongs to root: the log is written privately, then put in place by root.
     CreateTempDir();
     const QString staged = m_tempDir + QLatin1Char('/') + QFileInfo(m_installLog).fileName();
-    if (!WriteTextFile(staged, QStringLiteral("Path=") + m_installDir))
-        return;
-    SudoCopy(staged, m_installLog);
+    // Without the log the next run would not find this installation: the report names it.
+    if (!WriteTextFile(staged, QStringLiteral("Path=") + m_installDir) || !SudoCopy(staged, m_installLog))
+        m_failedSteps << QFileInfo(m_installLog).fileName();
     QFile::remove(staged);
 }
 
 void CUnixSetupManager::CreateTempDir()
 {
-    if (IsPrivateDir(m_tempDir))
+    if (m_tempDirFresh && IsPrivateDir(m_tempDir))
         return;
+    // Every run starts empty: what a run that was killed left behind would be taken for this run's
+    // downloads. What cannot be cleared is left alone for a fresh folder.
+    if (IsPrivateDir(m_tempDir))
+        QDir(m_tempDir).removeRecursively();
+    m_tempDirFresh = true;
     if (::mkdir(QFile::encodeName(m_tempDir).constData(), 0700) == 0 && IsPrivateDir(m_tempDir))
         return;
-    // The name is taken by a link, another user's folder or one open to others: scripts that root
-    // runs must never lie where someone else can swap them, so a fresh private folder is used.
+    // The name is taken by a link, another user's folder, one open to others or what could not be
+    // cleared: scripts that root runs must never lie where someone else can swap them.
     QTemporaryDir fresh(m_tempDir + QStringLiteral("-XXXXXX"));
-    if (!fresh.isValid())
+    if (!fresh.isValid()) {
+        m_tempDirFresh = false;
         return;
+    }
     fresh.setAutoRemove(false);
     m_tempDir = fresh.path();
 }
 
 void CUnixSetupManager::RemoveTempDir()
 {
+    m_tempDirFresh = false;
     // Never someone else's folder of that name; and what the user owns goes without a password.
     if (!IsPrivateDir(m_tempDir) || QDir(m_tempDir).removeRecursively())
         return;
-    RunSudo(ShellCommand(tr("rm -r \"%1\""), m_tempDir));
+    RunSudo(ShellCommand(tr("rm -rf -- \"%1\""), m_tempDir));
 }
 
 bool CUnixSetupManager::WriteTextFile(const QString &path, const QString &text)

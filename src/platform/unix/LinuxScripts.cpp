@@ -1,6 +1,7 @@
 #include "LinuxScripts.h"
 
 #include "ShellQuote.h"
+#include "UnixScripts.h"
 
 const LinuxApp g_linuxApps[LinuxAppCount] = {
     { Cuebox, "Cuebox.zip", "OEM/%1/Cuebox.ico", "Cuebox.sh", "Cuebox", "Cuebox.ico", "cuebox.desktop" },
@@ -13,12 +14,6 @@ const LinuxApp g_linuxApps[LinuxAppCount] = {
 namespace {
 
 const QString g_qtLibraryPath = QStringLiteral("/usr/local/lib/Qt/5.14.2/gcc_64/lib:/usr/local/lib");
-
-// A value as one double-quoted shell word.
-QString Quoted(const QString &value)
-{
-    return QLatin1Char('"') + ShellEscape(value) + QLatin1Char('"');
-}
 
 QString Lines(const QStringList &lines)
 {
@@ -75,24 +70,32 @@ bool IsSelected(ProductId id)
     return !g_products[id].selectedName.isEmpty();
 }
 
+QString LinuxPackageUrl(const QString &name)
+{
+    return g_serverUrl + QStringLiteral("Lin/") + name;
+}
+
+QString LinuxIconUrl(const LinuxApp &app)
+{
+    return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+}
+
 QStringList LinuxPackageUrls()
 {
-    const QString prefix = g_serverUrl + QStringLiteral("Lin/");
     QStringList urls;
     if (g_installApps) {
-        urls << prefix + QStringLiteral("Qt.zip");
+        urls << LinuxPackageUrl(QStringLiteral("Qt.zip"));
         for (const LinuxApp &app : g_linuxApps) {
             if (!IsSelected(app.id))
                 continue;
-            urls << prefix + QLatin1String(app.package)
-                 << g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+            urls << LinuxPackageUrl(QLatin1String(app.package)) << LinuxIconUrl(app);
         }
         if (IsSelected(Vizo))
-            urls << prefix + QStringLiteral("Vizo.zip") << prefix + QStringLiteral("Vizo_Data.zip");
-        urls << prefix + QStringLiteral("Setup.zip");
+            urls << LinuxPackageUrl(QStringLiteral("Vizo.zip")) << LinuxPackageUrl(QStringLiteral("Vizo_Data.zip"));
+        urls << LinuxPackageUrl(QStringLiteral("Setup.zip"));
     }
     if (g_installDrivers)
-        urls << prefix + QStringLiteral("Drivers.zip");
+        urls << LinuxPackageUrl(QStringLiteral("Drivers.zip"));
     return urls;
 }
 
@@ -119,7 +122,7 @@ QString LinuxLauncher(const QString &inst, const QString &executable)
                QStringLiteral("#!/bin/sh"),
                QString(),
                QStringLiteral("LD_LIBRARY_PATH=") + g_qtLibraryPath + QLatin1Char(' ')
-                   + Quoted(inst + QLatin1Char('/') + executable) + QStringLiteral(" \"$@\""),
+                   + ShellWord(inst + QLatin1Char('/') + executable) + QStringLiteral(" \"$@\""),
            })
         + QLatin1Char('\n');
 }
@@ -137,117 +140,98 @@ QString LinuxUdevRules()
 
 QString LinuxPostInstallScript(const QString &temp, const QString &inst)
 {
-    const QString t = Quoted(temp);
-    const QString i = Quoted(inst);
-    const QString brand = Quoted(g_brandTitle);
-    const QString setup = Quoted(g_setupBaseName);
-    const QString setupSh = Quoted(g_setupBaseName + QStringLiteral(".sh"));
-    QStringList lines = {
-        QStringLiteral("#!/bin/sh"),
-        QString(),
-        QStringLiteral("sudo cp -r %1/Qt /usr/local/lib").arg(t),
-        QString(),
-        QStringLiteral("# Doc"),
-        QStringLiteral("sudo mkdir /usr/share/doc/%1").arg(brand),
-        QStringLiteral("sudo ln -s %1/Manuals /usr/share/doc/%2/Manuals").arg(i, brand),
-        QString(),
-        QStringLiteral("# Permissions"),
-        QStringLiteral("sudo chmod -R a+rw %1").arg(i),
-        // The folder stays open for data, but nobody may rename or delete the programs of others.
-        QStringLiteral("sudo chmod +t %1").arg(i),
-        QString(),
-        QStringLiteral("# Shortcuts"),
-    };
+    const QString t = ShellWord(temp);
+    const QString i = ShellWord(inst);
+    const QString brand = ShellWord(g_brandTitle);
+    const QString setup = ShellWord(g_setupBaseName);
+    const QString setupSh = ShellWord(g_setupBaseName + QStringLiteral(".sh"));
+    QStringList lines = ScriptHeader(FailedFunction | PutFunction | ModeFunction);
+    lines << QString()
+          << QStringLiteral("{ rm -rf /usr/local/lib/Qt && cp -R %1/Qt /usr/local/lib/Qt &&").arg(t)
+          << QStringLiteral("    chown -hR root:root /usr/local/lib/Qt && chmod -R a-st,u=rwX,go=rX /usr/local/lib/Qt; } || failed Qt")
+          << QString()
+          << QStringLiteral("# Doc")
+          << QStringLiteral("{ mkdir -p /usr/share/doc/%1 && ln -sfn %2/Manuals /usr/share/doc/%1/Manuals; } || failed Manuals")
+                 .arg(brand, i)
+          << QString()
+          << QStringLiteral("# Shortcuts");
     for (const LinuxApp &app : g_linuxApps) {
         if (!IsSelected(app.id))
             continue;
         const QString d = QLatin1String(app.desktopFile);
         const QString l = QLatin1String(app.launcher);
-        const QString c = QLatin1String(app.iconFile);
-        const QString x = QLatin1String(app.executable);
-        const QString moveLauncher = QStringLiteral("sudo mv %1/%3 %2/%3").arg(t, i, l);
-        const QString moveIcon = QStringLiteral("sudo mv %1/%3 %2/%3").arg(t, i, c);
-        lines << QStringLiteral("sudo mv %1/%2 /usr/share/applications/%2").arg(t, d);
-        if (app.id == SkyVo)
-            lines << moveIcon << moveLauncher;
-        else
-            lines << moveLauncher << moveIcon;
-        lines << QString()
-              << QStringLiteral("sudo chmod 755 %1/%2").arg(i, x)
-              << QStringLiteral("sudo chmod 755 %1/%2").arg(i, l)
-              << QStringLiteral("sudo ln -s %1/%2 /usr/bin/%2").arg(i, l)
+        lines << QStringLiteral("put 644 %1/%2 /usr/share/applications/%2").arg(t, d)
+              << QStringLiteral("put 755 %1/%3 %2/%3").arg(t, i, l)
+              << QString()
+              << QStringLiteral("mode 755 %1/%2").arg(i, QLatin1String(app.executable))
+              << QStringLiteral("ln -sfn %1/%2 /usr/bin/%2 || failed %2").arg(i, l)
               << QString();
     }
     if (IsSelected(Vizo))
-        lines << QStringLiteral("sudo chmod 755 %1/Vizo").arg(i);
-    lines << QStringLiteral("sudo mv %1/Setup %1/%2").arg(i, setup)
-          << QStringLiteral("sudo mv %1/%3 %2/%3").arg(t, i, setupSh)
+        lines << QStringLiteral("mode 755 %1/Vizo").arg(i);
+    lines << QStringLiteral("if [ -e %1/Setup ]; then").arg(i)
+          << QStringLiteral("    mv -fT %1/Setup %1/%2 || failed %2").arg(i, setup)
+          << QStringLiteral("fi")
+          << QStringLiteral("put 755 %1/%3 %2/%3").arg(t, i, setupSh)
           << QString()
-          << QStringLiteral("sudo chmod 755 %1/%2").arg(i, setup)
-          << QStringLiteral("sudo chmod 755 %1/%2").arg(i, setupSh)
+          << QStringLiteral("mode 755 %1/%2").arg(i, setup)
           << QString()
-          << QStringLiteral("sudo mv %1/%3.cfg %2/%3.cfg").arg(t, i, g_brandFolder)
-          << QStringLiteral("sudo mv %1/Firmwares.ini %2/Firmwares.ini").arg(t, i)
-          << QString()
-          << QStringLiteral("exit 0");
+          << QStringLiteral("exit \"$status\"");
     return Lines(lines);
 }
 
 QString LinuxDriverScript(const QString &temp)
 {
-    const QString t = Quoted(temp);
-    return Lines({
-        QStringLiteral("#!/bin/sh"),
-        QString(),
-        QStringLiteral("sudo cp %1 /etc/udev/rules.d").arg(Quoted(temp + QLatin1Char('/') + LinuxUdevRulesName())),
-        QStringLiteral("sudo cp %1/libftd2xx.so.1.3.6 /usr/local/lib").arg(t),
-        QStringLiteral("sudo cp %1/libusb-0.1.so.4.4.4 /usr/local/lib").arg(t),
-        QString(),
-        QStringLiteral("# FTDI"),
-        QStringLiteral("sudo ln -s /usr/local/lib/libftd2xx.so.1.3.6 /usr/local/lib/libftd2xx.so"),
-        QString(),
-        QStringLiteral("# USB"),
-        QStringLiteral("sudo ln -s /usr/local/lib/libusb-0.1.so.4.4.4 /usr/local/lib/libusb-0.1.so.4"),
-        QString(),
-        QStringLiteral("service udev restart"),
-        QString(),
-        QStringLiteral("exit 0"),
-    });
+    const QString t = ShellWord(temp);
+    const QString rules = LinuxUdevRulesName();
+    QStringList lines = ScriptHeader(FailedFunction | PutFunction);
+    lines << QString()
+          << QStringLiteral("put 644 %1 %2").arg(ShellWord(temp + QLatin1Char('/') + rules),
+                                                 ShellWord(QStringLiteral("/etc/udev/rules.d/") + rules))
+          << QStringLiteral("put 755 %1/libftd2xx.so.1.3.6 /usr/local/lib/libftd2xx.so.1.3.6").arg(t)
+          << QStringLiteral("put 755 %1/libusb-0.1.so.4.4.4 /usr/local/lib/libusb-0.1.so.4.4.4").arg(t)
+          << QString()
+          << QStringLiteral("# FTDI")
+          << QStringLiteral("ln -sfn /usr/local/lib/libftd2xx.so.1.3.6 /usr/local/lib/libftd2xx.so || failed libftd2xx.so")
+          << QString()
+          << QStringLiteral("# USB")
+          << QStringLiteral("ln -sfn /usr/local/lib/libusb-0.1.so.4.4.4 /usr/local/lib/libusb-0.1.so.4 || failed libusb-0.1.so.4")
+          << QString()
+          << QStringLiteral("# udev also reads changed rules by itself: a failed restart loses nothing.")
+          << QStringLiteral("service udev restart >&2")
+          << QString()
+          << QStringLiteral("exit \"$status\"");
+    return Lines(lines);
 }
 
 QString LinuxCleanupScript(const QString &inst)
 {
-    const QString i = Quoted(inst);
-    QStringList lines = { QStringLiteral("#!/bin/sh"), QString() };
+    const QString i = ShellWord(inst);
+    QStringList paths;
     if (g_installApps) {
         // The Qt libraries belong to the applications: a run for the drivers alone keeps them.
-        lines << QStringLiteral("sudo rm -r /usr/local/lib/Qt");
+        paths << QStringLiteral("/usr/local/lib/Qt");
         for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg" })
-            lines << QStringLiteral("sudo rm %1/%2").arg(i, QLatin1String(pattern));
-        lines << QString()
-              << QStringLiteral("sudo rm -r %1/System").arg(i)
-              << QStringLiteral("sudo rm -r %1/Tools").arg(i);
+            paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
+        paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
         for (const LinuxApp &app : g_linuxApps) {
             if (!IsSelected(app.id))
                 continue;
             const QString l = QLatin1String(app.launcher);
-            lines << QStringLiteral("sudo rm /usr/bin/%1").arg(l)
-                  << QStringLiteral("sudo rm %1/%2").arg(i, QLatin1String(app.executable))
-                  << QStringLiteral("sudo rm %1/%2").arg(i, l)
-                  << QStringLiteral("sudo rm /usr/share/applications/%1").arg(QLatin1String(app.desktopFile));
+            paths << QStringLiteral("/usr/bin/%1").arg(l)
+                  << QStringLiteral("%1/%2").arg(i, QLatin1String(app.executable))
+                  << QStringLiteral("%1/%2").arg(i, l)
+                  << QStringLiteral("/usr/share/applications/%1").arg(QLatin1String(app.desktopFile));
         }
         if (IsSelected(Vizo))
-            lines << QStringLiteral("sudo rm %1/Vizo").arg(i) << QStringLiteral("sudo rm -r %1/Vizo_Data").arg(i);
-        lines << QStringLiteral("sudo rm %1/%2").arg(i, Quoted(g_setupBaseName))
-              << QStringLiteral("sudo rm %1/%2").arg(i, Quoted(g_setupBaseName + QStringLiteral(".sh")))
-              << QString();
+            paths << QStringLiteral("%1/Vizo").arg(i) << QStringLiteral("%1/Vizo_Data").arg(i);
+        paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName))
+              << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".sh")));
     }
     if (g_installManuals)
-        lines << QStringLiteral("sudo rm -r %1/Manuals").arg(i) << QString();
-    if (g_installDrivers) {
-        lines << QStringLiteral("# FTDI drivers") << QStringLiteral("sudo rm /usr/local/lib/libftd2xx.*") << QString()
-              << QStringLiteral("# Lib USB drivers") << QStringLiteral("sudo rm /usr/local/lib/libusb-0.1.*") << QString();
-    }
-    lines << QStringLiteral("exit 0");
-    return Lines(lines);
+        paths << QStringLiteral("%1/Manuals").arg(i);
+    if (g_installDrivers)
+        paths << QStringLiteral("/usr/local/lib/libftd2xx.*") << QStringLiteral("/usr/local/lib/libusb-0.1.*");
+
+    return CleanupScript(inst, paths, ScriptDialect::Gnu);
 }

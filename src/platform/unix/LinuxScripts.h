@@ -25,6 +25,9 @@ extern const LinuxApp g_linuxApps[LinuxAppCount];
 // temp and inst are the temporary and the installation folder.
 bool IsSelected(ProductId id);
 QStringList LinuxPackageUrls();
+// The URL of a package of the "Lin/" folder, and of an application's icon.
+QString LinuxPackageUrl(const QString &name);
+QString LinuxIconUrl(const LinuxApp &app);
 QString LinuxDesktopEntry(const LinuxApp &app, const QString &inst);
 QString LinuxLauncher(const QString &inst, const QString &executable);
 QString LinuxUdevRulesName();

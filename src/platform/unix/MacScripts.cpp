@@ -1,6 +1,7 @@
 #include "MacScripts.h"
 
 #include "ShellQuote.h"
+#include "UnixScripts.h"
 
 const MacApp g_macApps[MacAppCount] = {
     { Cuebox, "Cuebox", "Cuebox.zip", "OEM/%1/Cuebox.icns", "Cuebox.app", "Cuebox", "Cuebox.icns", { "hx1", "hx2" } },
@@ -45,12 +46,6 @@ bool Chosen(ProductId id)
     return !g_products[id].selectedName.isEmpty();
 }
 
-// A value as one double-quoted shell word.
-QString Quoted(const QString &value)
-{
-    return QLatin1Char('"') + ShellEscape(value) + QLatin1Char('"');
-}
-
 // The bundle of an application in the installation folder, named after its display name.
 QString BundleFileName(ProductId id)
 {
@@ -68,27 +63,36 @@ QString Stem(const QString &file)
     return file.section(QLatin1Char('.'), 0, 0);
 }
 
+// A link that replaces whatever link is at its place, never making one inside a linked folder.
+QString LinkLine(const QString &target, const QString &link)
+{
+    return QStringLiteral("ln -sfn %1 %2 || failed %3").arg(target, link, link.section(QLatin1Char('/'), -1));
+}
+
 QStringList LinkLines(const MacLibrary &library, const QString &file)
 {
     const QString folder = LibraryFolder(library);
-    const QString link = QStringLiteral("sudo ln -sf %1/%2 ").arg(folder, file);
+    const QString target = folder + QLatin1Char('/') + file;
     const QString bare = Stem(file) + QStringLiteral(".dylib");
-    QStringList lines = { link + QStringLiteral("/usr/local/lib/") + file };
+    QStringList lines = { LinkLine(target, QStringLiteral("/usr/local/lib/") + file) };
     if (library.form == VersionAndBareLinks) {
         const QString versioned = Stem(file) + QLatin1Char('.') + file.section(QLatin1Char('.'), 1, 1)
             + QStringLiteral(".dylib");
-        lines << link + folder + QLatin1Char('/') + versioned << link + QStringLiteral("/usr/local/lib/") + versioned;
+        lines << LinkLine(target, folder + QLatin1Char('/') + versioned)
+              << LinkLine(target, QStringLiteral("/usr/local/lib/") + versioned);
     }
     if (library.form != OwnNameOnly)
-        lines << link + folder + QLatin1Char('/') + bare << link + QStringLiteral("/usr/local/lib/") + bare;
+        lines << LinkLine(target, folder + QLatin1Char('/') + bare) << LinkLine(target, QStringLiteral("/usr/local/lib/") + bare);
     return lines;
 }
 
-// The opening of the post-install and the driver script: /usr/local/lib made where it is missing.
-QStringList ScriptStart()
+// The opening of the post-install and the driver script: the chosen functions, then /usr/local/lib
+// made where it is missing.
+QStringList ScriptStart(int functions)
 {
-    return { QStringLiteral("#!/bin/sh"), QString(), QStringLiteral("# Dependencies"), QStringLiteral("cd /usr"),
-             QStringLiteral("sudo mkdir local"), QStringLiteral("cd local"), QStringLiteral("sudo mkdir lib") };
+    return ScriptHeader(functions, ScriptDialect::Bsd)
+        << QString() << QStringLiteral("# Dependencies") << QStringLiteral("cd /usr") << QStringLiteral("mkdir -p local")
+        << QStringLiteral("cd local") << QStringLiteral("mkdir -p lib");
 }
 
 // A text as the inside of an AppleScript string. Line breaks are written as escapes too, so that
@@ -135,27 +139,34 @@ QString XmlEscape(const QString &text)
 
 } // namespace
 
+QString MacPackageUrl(const QString &name)
+{
+    return g_serverUrl + QStringLiteral("Mac/") + name;
+}
+
+QString MacIconUrl(const MacApp &app)
+{
+    return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+}
+
 QStringList MacPackageUrls()
 {
-    const QString prefix = g_serverUrl + QStringLiteral("Mac/");
     QStringList urls;
     if (g_installApps) {
         for (const char *package : { "ffmpeg.zip", "fmod.zip", "Tools.zip", "Misc.zip" })
-            urls << prefix + QLatin1String(package);
+            urls << MacPackageUrl(QLatin1String(package));
         for (const MacApp &app : g_macApps) {
-            if (!Chosen(app.id))
-                continue;
-            urls << prefix + QLatin1String(app.package)
-                 << g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+            if (Chosen(app.id))
+                urls << MacPackageUrl(QLatin1String(app.package)) << MacIconUrl(app);
         }
         if (Chosen(Vizo))
-            urls << prefix + QStringLiteral("Vizo.zip");
+            urls << MacPackageUrl(QStringLiteral("Vizo.zip"));
         if (Chosen(Rigkit))
-            urls << prefix + QStringLiteral("Rigkit.zip");
-        urls << prefix + QStringLiteral("Setup.zip");
+            urls << MacPackageUrl(QStringLiteral("Rigkit.zip"));
+        urls << MacPackageUrl(QStringLiteral("Setup.zip"));
     }
     if (g_installDrivers)
-        urls << prefix + QStringLiteral("Drivers.zip");
+        urls << MacPackageUrl(QStringLiteral("Drivers.zip"));
     return urls;
 }
 
@@ -237,54 +248,51 @@ QString MacInfoPlist(const MacApp &app)
 
 QString MacPostInstallScript(const QString &temp, const QString &inst)
 {
-    const QString t = Quoted(temp);
-    const QString i = Quoted(inst);
-    QStringList lines = ScriptStart();
-    lines << QStringLiteral("sudo mkdir Cellar") << QString();
+    const QString t = ShellWord(temp);
+    const QString i = ShellWord(inst);
+    QStringList lines = ScriptStart(FailedFunction | PutFunction | PlaceFunction);
+    lines << QStringLiteral("mkdir -p Cellar") << QString();
     for (const MacLibrary &library : g_macLibraries) {
         const QString d = QLatin1String(library.name);
         const QString folder = LibraryFolder(library);
         const bool engines = d == QLatin1String("openssl");
-        lines << QStringLiteral("# ") + d << QStringLiteral("cd /usr/local/Cellar") << QStringLiteral("sudo mkdir ") + d
-              << QStringLiteral("cd ") + d << QStringLiteral("sudo mkdir ") + QLatin1String(library.version)
-              << QStringLiteral("cd ") + QLatin1String(library.version) << QStringLiteral("sudo mkdir lib");
+        lines << QStringLiteral("# ") + d << QStringLiteral("cd /usr/local/Cellar") << QStringLiteral("mkdir -p ") + d
+              << QStringLiteral("cd ") + d << QStringLiteral("mkdir -p ") + QLatin1String(library.version)
+              << QStringLiteral("cd ") + QLatin1String(library.version) << QStringLiteral("mkdir -p lib");
         if (engines)
-            lines << QStringLiteral("cd lib") << QStringLiteral("sudo mkdir engines");
-        lines << QString() << QStringLiteral("sudo cp %1/ffmpeg/Cellar/%2/* %3").arg(t, d, folder);
+            lines << QStringLiteral("cd lib") << QStringLiteral("mkdir -p engines");
+        lines << QString() << QStringLiteral("cp %1/ffmpeg/Cellar/%2/* %3 || failed %2").arg(t, d, folder);
         if (engines)
-            lines << QStringLiteral("sudo cp %1/ffmpeg/Cellar/openssl/engines/* %2/engines").arg(t, folder);
+            lines << QStringLiteral("cp %1/ffmpeg/Cellar/openssl/engines/* %2/engines || failed engines").arg(t, folder);
         lines << QString();
         for (const char *file : library.files) {
             if (file)
                 lines << LinkLines(library, QLatin1String(file)) << QString();
         }
     }
-    lines << QStringLiteral("# fmod") << QStringLiteral("sudo rm /usr/local/lib/libfmod.*")
-          << QStringLiteral("sudo cp %1/fmod/libfmod.dylib /usr/local/lib").arg(t) << QString()
+    lines << QStringLiteral("# fmod") << QStringLiteral("rm -f /usr/local/lib/libfmod.*")
+          << QStringLiteral("put 755 %1/fmod/libfmod.dylib /usr/local/lib/libfmod.dylib").arg(t) << QString()
           << QStringLiteral("# Applications") << QString();
+    const auto placeLine = [&](const QString &from, const QString &to) {
+        return QStringLiteral("place %1/%2 %3/%4 || failed %4").arg(t, from, i, ShellWord(to));
+    };
     for (const MacApp &app : g_macApps) {
-        if (!Chosen(app.id))
-            continue;
-        lines << QStringLiteral("# ") + QLatin1String(app.name)
-              << QStringLiteral("sudo mv %1/%2 %3/%4")
-                     .arg(t, QLatin1String(app.bundle), i,
-                          Quoted(BundleFileName(app.id)))
-              << QString();
+        if (Chosen(app.id))
+            lines << QStringLiteral("# ") + QLatin1String(app.name) << placeLine(QLatin1String(app.bundle), BundleFileName(app.id))
+                  << QString();
     }
     for (const ProductId id : { Vizo, Rigkit }) {
         if (!Chosen(id))
             continue;
-        const QString bundle = id == Vizo ? QStringLiteral("Vizo") : QStringLiteral("Rigkit");
-        lines << QStringLiteral("# ") + bundle << QStringLiteral("sudo mv %1/%3.app %2/%3.app").arg(t, i, bundle)
-              << QString();
+        const QString bundle = id == Vizo ? QStringLiteral("Vizo.app") : QStringLiteral("Rigkit.app");
+        lines << QStringLiteral("# ") + bundle.section(QLatin1Char('.'), 0, 0) << placeLine(bundle, bundle) << QString();
     }
-    lines << QStringLiteral("# Setup")
-          << QStringLiteral("sudo mv %1/Setup.app %2/%3").arg(t, i, Quoted(g_setupBaseName + QStringLiteral(".app")))
-          << QString() << QStringLiteral("sudo mv %1/Firmwares.ini %2/Firmwares.ini").arg(t, i) << QString()
+    lines << QStringLiteral("# Setup") << placeLine(QStringLiteral("Setup.app"), g_setupBaseName + QStringLiteral(".app"))
+          << QString() << placeLine(QStringLiteral("Firmwares.ini"), QStringLiteral("Firmwares.ini")) << QString()
           // The tree belongs to root and nobody else may change it: folders and programs 755,
-          // other files 644.
-          << QStringLiteral("# Permissions") << QStringLiteral("sudo chown -R root %1").arg(i)
-          << QStringLiteral("sudo chmod -R u=rwX,go=rX %1").arg(i) << QStringLiteral("sudo chgrp -R staff %1").arg(i)
+          // other files 644; links are changed themselves, never followed.
+          << QStringLiteral("# Permissions")
+          << QStringLiteral("{ chown -hR root %1 && chmod -R u=rwX,go=rX %1 && chgrp -hR staff %1; } || failed %1").arg(i)
           << QString() << QStringLiteral("# Shortcuts");
     for (const MacApp &app : g_macApps) {
         if (!Chosen(app.id))
@@ -296,79 +304,72 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
               << QStringLiteral("make new alias to file (posix file \"%1\") at desktop").arg(AppleScriptEscape(target))
               << QStringLiteral("end tell") << QStringLiteral("END_SCRIPT") << QString();
     }
-    lines << QStringLiteral("exit 0");
+    lines << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));
 }
 
 QString MacDriverScript(const QString &temp)
 {
-    const QString t = Quoted(temp);
-    // The links are made in the current folder, /usr/local; the clean-up removes them there.
-    return (ScriptStart() + QStringList{
+    const QString t = ShellWord(temp);
+    // The links are made in /usr/local itself; the clean-up removes them there.
+    return (ScriptStart(FailedFunction | PutFunction) + QStringList{
         QString(),
         QStringLiteral("# FTDI drivers"),
-        QStringLiteral("sudo cp %1/libftd2xx.1.2.2.dylib /usr/local/lib").arg(t),
-        QStringLiteral("sudo ln -sf /usr/local/lib/libftd2xx.1.2.2.dylib libftd2xx.dylib"),
+        QStringLiteral("put 755 %1/libftd2xx.1.2.2.dylib /usr/local/lib/libftd2xx.1.2.2.dylib").arg(t),
+        LinkLine(QStringLiteral("/usr/local/lib/libftd2xx.1.2.2.dylib"), QStringLiteral("/usr/local/libftd2xx.dylib")),
         QString(),
         QStringLiteral("# Lib USB drivers"),
-        QStringLiteral("sudo cp %1/libusb-0.1.4.dylib /usr/local/lib").arg(t),
-        QStringLiteral("sudo ln -sf /usr/local/lib/libusb-0.1.4.dylib libusb.dylib"),
-        QStringLiteral("sudo cp %1/libusb-1.0.0.dylib /usr/local/lib").arg(t),
-        QStringLiteral("sudo ln -sf /usr/local/lib/libusb-1.0.0.dylib libusb-1.0.dylib"),
+        QStringLiteral("put 755 %1/libusb-0.1.4.dylib /usr/local/lib/libusb-0.1.4.dylib").arg(t),
+        LinkLine(QStringLiteral("/usr/local/lib/libusb-0.1.4.dylib"), QStringLiteral("/usr/local/libusb.dylib")),
+        QStringLiteral("put 755 %1/libusb-1.0.0.dylib /usr/local/lib/libusb-1.0.0.dylib").arg(t),
+        LinkLine(QStringLiteral("/usr/local/lib/libusb-1.0.0.dylib"), QStringLiteral("/usr/local/libusb-1.0.dylib")),
         QString(),
-        QStringLiteral("exit 0"),
+        QStringLiteral("exit \"$status\""),
     }).join(QLatin1Char('\n'));
 }
 
 QString MacCleanupScript(const QString &inst)
 {
-    const QString i = Quoted(inst);
-    QStringList lines = { QStringLiteral("#!/bin/sh"), QString() };
+    const QString i = ShellWord(inst);
+    QStringList paths;
     if (g_installApps) {
         for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg", "*.dylib" })
-            lines << QStringLiteral("sudo rm %1/%2").arg(i, QLatin1String(pattern));
-        lines << QString() << QStringLiteral("sudo rm -r %1/System").arg(i) << QStringLiteral("sudo rm -r %1/Tools").arg(i);
+            paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
+        paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
         for (const MacApp &app : g_macApps) {
             if (Chosen(app.id))
-                lines << QStringLiteral("sudo rm -r %1/%2")
-                             .arg(i, Quoted(BundleFileName(app.id)));
+                paths << QStringLiteral("%1/%2").arg(i, ShellWord(BundleFileName(app.id)));
         }
         if (Chosen(Vizo))
-            lines << QStringLiteral("sudo rm -r %1/Vizo.app").arg(i);
+            paths << QStringLiteral("%1/Vizo.app").arg(i);
         if (Chosen(Rigkit))
-            lines << QStringLiteral("sudo rm -r %1/Rigkit.app").arg(i);
-        lines << QStringLiteral("sudo rm -r %1/%2").arg(i, Quoted(g_setupBaseName + QStringLiteral(".app"))) << QString();
+            paths << QStringLiteral("%1/Rigkit.app").arg(i);
+        paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".app")));
         for (const MacLibrary &library : g_macLibraries) {
             const QString folder = LibraryFolder(library);
-            lines << QStringLiteral("# ") + QLatin1String(library.name);
             if (QLatin1String(library.name) == QLatin1String("openssl"))
-                lines << QStringLiteral("sudo rm %1/engines/*").arg(folder);
+                paths << folder + QStringLiteral("/engines/*");
             for (const char *file : library.files) {
                 if (!file)
                     continue;
                 const QString stem = Stem(QLatin1String(file));
-                lines << QStringLiteral("sudo rm /usr/local/lib/%1.*").arg(stem) << QStringLiteral("sudo rm %1/%2.*").arg(folder, stem);
+                paths << QStringLiteral("/usr/local/lib/%1.*").arg(stem) << QStringLiteral("%1/%2.*").arg(folder, stem);
             }
-            lines << QString();
         }
-        lines << QStringLiteral("# fmod") << QStringLiteral("sudo rm /usr/local/lib/libfmod.*") << QString();
+        paths << QStringLiteral("/usr/local/lib/libfmod.*");
     }
     if (g_installManuals)
-        lines << QStringLiteral("sudo rm -r %1/Manuals").arg(i) << QString();
+        paths << QStringLiteral("%1/Manuals").arg(i);
     if (g_installDrivers) {
         // The driver script makes its links in /usr/local, not in /usr/local/lib.
-        lines << QStringLiteral("# FTDI drivers") << QStringLiteral("sudo rm /usr/local/lib/libftd2xx.*")
-              << QStringLiteral("sudo rm /usr/local/libftd2xx.dylib") << QString() << QStringLiteral("# Lib USB drivers")
-              << QStringLiteral("sudo rm /usr/local/lib/libusb-0.1.4.dylib") << QStringLiteral("sudo rm /usr/local/libusb.dylib")
-              << QStringLiteral("sudo rm /usr/local/lib/libusb-1.0.0.dylib")
-              << QStringLiteral("sudo rm /usr/local/libusb-1.0.dylib") << QString();
+        paths << QStringLiteral("/usr/local/lib/libftd2xx.*") << QStringLiteral("/usr/local/libftd2xx.dylib")
+              << QStringLiteral("/usr/local/lib/libusb-0.1.4.dylib") << QStringLiteral("/usr/local/libusb.dylib")
+              << QStringLiteral("/usr/local/lib/libusb-1.0.0.dylib") << QStringLiteral("/usr/local/libusb-1.0.dylib");
     }
-    lines << QStringLiteral("exit 0");
-    return lines.join(QLatin1Char('\n'));
+    return CleanupScript(inst, paths, ScriptDialect::Bsd);
 }
 
-QString MacDesktopAliasRemoval(const QString &displayName)
+QString MacDesktopAlias(const QString &home, const QString &displayName)
 {
-    // The shell that runs the command replaces $USER with the user who runs the installer.
-    return ShellCommand(QStringLiteral("sudo rm /Users/$USER/Desktop/\"%1\""), MacFileName(displayName));
+    return home + QStringLiteral("/Desktop/") + MacFileName(displayName);
 }

@@ -37,4 +37,8 @@ QString MacInfoPlist(const MacApp &app);
 QString MacPostInstallScript(const QString &temp, const QString &inst);
 QString MacDriverScript(const QString &temp);
 QString MacCleanupScript(const QString &inst);
-QString MacDesktopAliasRemoval(const QString &displayName);
+// The Finder alias of an application on the desktop of the user whose home folder is home.
+QString MacDesktopAlias(const QString &home, const QString &displayName);
+// The URL of a package of the "Mac/" folder, and of an application's icon.
+QString MacPackageUrl(const QString &name);
+QString MacIconUrl(const MacApp &app);

@@ -12,6 +12,11 @@ QString ShellEscape(const QString &value)
     return escaped;
 }
 
+QString ShellWord(const QString &value)
+{
+    return QLatin1Char('"') + ShellEscape(value) + QLatin1Char('"');
+}
+
 QString ShellCommand(const QString &pattern, const QString &a)
 {
     return pattern.arg(ShellEscape(a));

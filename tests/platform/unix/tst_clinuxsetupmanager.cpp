@@ -25,6 +25,8 @@ private slots:
     void generatedFiles();
     void packages_data();
     void packages();
+    void unpacksIntoTemp_data();
+    void unpacksIntoTemp();
 };
 
 void tst_CLinuxSetupManager::initTestCase()
@@ -84,10 +86,13 @@ void tst_CLinuxSetupManager::generatedFiles()
     QSignalSpy messages(&manager, SIGNAL(message(QString)));
 
     manager.Cleanup();
+    QCOMPARE(manager.PlacePackages({ manager.m_tempDir + QStringLiteral("/Common.zip"),
+                                     manager.m_tempDir + QStringLiteral("/Firmwares.ini") }),
+             QStringList());
     manager.Finish(true);
 
     QVERIFY(!QFileInfo::exists(manager.m_tempDir));
-    QCOMPARE(messages.first().first().toString(), QStringLiteral("Finalize installation"));
+    QCOMPARE(messages.at(1).first().toString(), QStringLiteral("Finalize installation"));
     // The folders of this run read the same in every run.
     const auto stable = [&dir](QString text) { return text.replace(dir.path(), QStringLiteral("/T")); };
     QMap<QString, QString> actual;
@@ -152,6 +157,26 @@ void tst_CLinuxSetupManager::packages()
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), apps, installApps, false, drivers);
     g_brandFolder = QStringLiteral("halvexa");
     QCOMPARE(LinuxPackageUrls(), expected);
+}
+
+void tst_CLinuxSetupManager::unpacksIntoTemp_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<bool>("intoTemp");
+
+    QTest::newRow("Qt libraries") << "Qt.zip" << true;
+    QTest::newRow("driver libraries") << "Drivers.zip" << true;
+    QTest::newRow("lower-case qt.zip: the installation folder") << "qt.zip" << false;
+    QTest::newRow("a name ending in Qt.zip counts") << "MyQt.zip" << true;
+    QTest::newRow("applications: the installation folder") << "Vizo_Data.zip" << false;
+}
+
+void tst_CLinuxSetupManager::unpacksIntoTemp()
+{
+    QFETCH(QString, package);
+    QFETCH(bool, intoTemp);
+    CLinuxSetupManager manager;
+    QCOMPARE(manager.UnpacksIntoTemp(package), intoTemp);
 }
 
 QTEST_MAIN(tst_CLinuxSetupManager)

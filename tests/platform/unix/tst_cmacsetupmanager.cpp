@@ -231,10 +231,19 @@ void tst_CMacSetupManager::generatedFiles()
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     FakeSudo sudo;
     QVERIFY(sudo.IsValid());
-    // The copies into the bundles run for real, as the user, inside the test's folder.
-    sudo.RunCommands();
-    const QByteArray oldUser = qgetenv("USER");
-    qputenv("USER", "tester");
+    // The desktop of the user who runs the installer, with the aliases of an earlier installation
+    // and a file of the user's own.
+    const QString desktop = dir.filePath(QStringLiteral("home/Desktop"));
+    QVERIFY(QDir().mkpath(desktop));
+    QStringList aliases;
+    for (const MacApp &app : g_macApps) {
+        if (!g_products[app.id].selectedName.isEmpty())
+            aliases << desktop + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName);
+    }
+    for (const QString &file : aliases + QStringList{ desktop + QStringLiteral("/notes.txt") })
+        QVERIFY(WriteFile(file, "alias"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
     CMacSetupManager manager;
     manager.m_tempDir = dir.filePath(folderName + QStringLiteral(" temp"));
     manager.m_installDir = dir.filePath(folderName);
@@ -242,9 +251,12 @@ void tst_CMacSetupManager::generatedFiles()
     QSignalSpy messages(&manager, SIGNAL(message(QString)));
 
     manager.Cleanup();
+    qputenv("HOME", oldHome);
+    for (const QString &alias : qAsConst(aliases))
+        QVERIFY2(!QFileInfo::exists(alias), qPrintable(alias));
+    QVERIFY(QFileInfo::exists(desktop + QStringLiteral("/notes.txt")));
     QVERIFY(MakeUnpackedBundles(manager.m_tempDir));
     manager.Finish(true);
-    qputenv("USER", oldUser);
 
     QVERIFY(!QFileInfo::exists(manager.m_tempDir));
     QCOMPARE(messages.first().first().toString(), QStringLiteral("Finalize installation"));
@@ -275,7 +287,7 @@ void tst_CMacSetupManager::generatedFiles()
 
     for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files)) {
         const QString path = captured.filePath(name);
-        QVERIFY2(ReadAll(path).endsWith(QLatin1String("\nexit 0")), qPrintable(name));
+        QVERIFY2(ReadAll(path).endsWith(QLatin1String("\nexit \"$status\"")), qPrintable(name));
         for (const char *shell : { "dash", "bash" })
             QCOMPARE(Findings(QLatin1String(shell), { QStringLiteral("-n"), path }), QString());
         QCOMPARE(ShellcheckFindings(path), QStringList());
@@ -299,7 +311,8 @@ void tst_CMacSetupManager::generatedFiles()
 }
 
 // The alias lines, run by a shell with a stand-in osascript: Finder receives exactly the path of
-// each bundle, whatever its name holds, and nothing of a name runs as a command.
+// each bundle, whatever its name holds, and nothing of a name runs as a command. Only the
+// shortcuts part runs: the rest of the script changes system folders.
 void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
 {
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, false, false);
@@ -309,7 +322,10 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     QVERIFY(sudo.IsValid());
     const QString inst = dir.filePath(QStringLiteral("My \"Show\" $HOME `id` a\\b"));
     const QString script = dir.filePath(QStringLiteral("postinstall.sh"));
-    QVERIFY(WriteFile(script, MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst).toUtf8()));
+    const QString postInstall = MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst);
+    const int shortcuts = postInstall.indexOf(QStringLiteral("\n# Shortcuts\n"));
+    QVERIFY(shortcuts > 0);
+    QVERIFY(WriteFile(script, "status=0" + postInstall.mid(shortcuts).toUtf8()));
     const QString received = dir.filePath(QStringLiteral("osascript.log"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
     const QString osascript = dir.filePath(QStringLiteral("bin/osascript"));

@@ -2,6 +2,7 @@
 
 #include "TextTables.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,8 @@ private slots:
     void palette();
     void paletteReachesOpenWindows();
     void okCloses();
+    void accessibleNames_data();
+    void accessibleNames();
 };
 
 void tst_CPwdDlg::initTestCase()
@@ -119,6 +122,38 @@ void tst_CPwdDlg::okCloses()
     QTest::mouseClick(dialog.findChild<QPushButton *>(), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.m_passwordEdit->text(), QStringLiteral("pw"));
+}
+
+void tst_CPwdDlg::accessibleNames_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("German") << 2;
+}
+
+// The window has no title, so the dialog and its field say in the chosen language what is asked.
+void tst_CPwdDlg::accessibleNames()
+{
+    QFETCH(int, language);
+    struct LanguageRestorer {
+        ~LanguageRestorer() { SetLanguage(0); }
+    } restorer;
+    SetLanguage(language);
+    CPwdDlg dialog(nullptr);
+    auto *label = dialog.findChild<QLabel *>();
+    QCOMPARE(label->buddy(), dialog.m_passwordEdit);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(dialog.m_passwordEdit);
+    QCOMPARE(field->text(QAccessible::Name), GetText(735));
+    bool labelled = false;
+    for (const auto &relation : field->relations(QAccessible::Label))
+        labelled = labelled || relation.first->object() == label;
+    QVERIFY(labelled);
+    QVERIFY(!GetText(816).isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Name), GetText(816));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(dialog.findChild<QPushButton *>());
+    QCOMPARE(button->text(QAccessible::Name), GetText(259));
+    if (language != 0)
+        QVERIFY(GetText(816) != QStringLiteral("Administrator password"));
 }
 
 QTEST_MAIN(tst_CPwdDlg)

@@ -1,14 +1,14 @@
 #include "BrandTable.h"
-#include "CLinuxSetupManager.h"
-#include "CMacSetupManager.h"
 #include "CPwdDlg.h"
 #include "CUnixSetupManager.h"
 #include "DialogAnswerer.h"
 #include "FakeSudo.h"
 #include "SetupState.h"
+#include "ShellQuote.h"
 #include "TextTables.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,8 +28,10 @@ private slots:
     void cleanup();
     void commands_data();
     void commands();
-    void extractDestination_data();
-    void extractDestination();
+    void runnerReportsStatusAndGivesNoInput_data();
+    void runnerReportsStatusAndGivesNoInput();
+    void scriptFailuresAreReported();
+    void placementIsStagedAndChecked();
     void checkPassword_data();
     void checkPassword();
     void loadInstallDir_data();
@@ -59,12 +61,12 @@ void tst_CUnixSetupManager::commands_data()
     QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("calls");
 
-    QTest::newRow("mkdir") << MakeDirCmd << "sudo [-S] [sudo] [mkdir] [@/a]";
-    QTest::newRow("rm -r") << RemoveDirCmd << "sudo [-S] [sudo] [rm] [-r] [@/a]";
-    QTest::newRow("mv: a %1 in the second path stays") << MovePathCmd << "sudo [-S] [sudo] [mv] [@/a] [@/b %1]";
-    QTest::newRow("cp") << SudoCopyCmd << "sudo [-S] [sudo] [cp] [@/a] [@/b %1]";
-    QTest::newRow("script: made runnable, run as one word, removed")
-        << RunScriptCmd << "sudo [-S] [sudo] [chmod] [+x] [@/a]\nsudo [-S] [@/a]";
+    QTest::newRow("mkdir, with its parents") << MakeDirCmd << "sudo [-S] [sh] [-c] [exec </dev/null; mkdir -p -- \"@/a\"]";
+    QTest::newRow("rm -r") << RemoveDirCmd << "sudo [-S] [sh] [-c] [exec </dev/null; rm -rf -- \"@/a\"]";
+    QTest::newRow("mv: a %1 in the second path stays")
+        << MovePathCmd << "sudo [-S] [sh] [-c] [exec </dev/null; install -m 644 -o 0 -g 0 -T -- \"@/a\" \"@/b %1\"]";
+    QTest::newRow("cp") << SudoCopyCmd << "sudo [-S] [sh] [-c] [exec </dev/null; install -m 644 -o 0 -g 0 -T -- \"@/a\" \"@/b %1\"]";
+    QTest::newRow("script: run as one word, removed") << RunScriptCmd << "sudo [-S] [sh] [-c] [exec </dev/null; sh \"@/a.sh\"]";
 }
 
 // Every path reaches the command as one word, byte for byte, and really names the file.
@@ -79,7 +81,7 @@ void tst_CUnixSetupManager::commands()
     sudo.RunCommands();
     const QString root = dir.filePath(g_nastyName);
     QVERIFY(QDir().mkpath(root));
-    const QString a = root + QStringLiteral("/a");
+    const QString a = root + (command == RunScriptCmd ? QStringLiteral("/a.sh") : QStringLiteral("/a"));
     const QString b = root + QStringLiteral("/b %1");
     const QString file = command == RemoveDirCmd ? a + QStringLiteral("/f") : a;
     if (command == RemoveDirCmd)
@@ -91,63 +93,84 @@ void tst_CUnixSetupManager::commands()
 
     CUnixSetupManager manager;
     switch (command) {
-    case MakeDirCmd: manager.MakeDir(a); break;
+    case MakeDirCmd: manager.MakeDir(a + QStringLiteral("/b/c")); break;
     case RemoveDirCmd: manager.RemoveDir(a); break;
     case MovePathCmd: manager.MovePath(a, b); break;
-    case SudoCopyCmd: manager.SudoCopy(a, b); break;
-    case RunScriptCmd: manager.RunScript(a); break;
+    case SudoCopyCmd: QVERIFY(manager.SudoCopy(a, b) == (::geteuid() == 0)); break;
+    case RunScriptCmd: QVERIFY(manager.RunScript(a)); break;
     }
 
-    QCOMPARE(sudo.Calls().join(QLatin1Char('\n')), QString(calls).replace(QLatin1Char('@'), root));
+    QString expected = QString(calls).replace(QLatin1Char('@'), ShellEscape(root));
+    if (command == MakeDirCmd)
+        expected.replace(QStringLiteral("/a\""), QStringLiteral("/a/b/c\""));
+    QCOMPARE(sudo.Calls().join(QLatin1Char('\n')), expected);
+    QCOMPARE(manager.m_failedSteps, QStringList());
+    if (::geteuid() != 0 && (command == MovePathCmd || command == SudoCopyCmd))
+        return; // only root can give the file to root
     QCOMPARE(QFileInfo(a).isDir(), command == MakeDirCmd);
+    QCOMPARE(QFileInfo::exists(a + QStringLiteral("/b/c")), command == MakeDirCmd);
     QCOMPARE(QFileInfo::exists(a), command == MakeDirCmd || command == SudoCopyCmd);
     QCOMPARE(QFileInfo::exists(b), command == MovePathCmd || command == SudoCopyCmd);
+    QCOMPARE(manager.m_missingFiles, QStringList());
 }
 
-void tst_CUnixSetupManager::extractDestination_data()
+void tst_CUnixSetupManager::runnerReportsStatusAndGivesNoInput_data()
 {
-    QTest::addColumn<bool>("mac");
-    QTest::addColumn<QString>("package");
-    QTest::addColumn<bool>("intoTemp");
-    QTest::addColumn<QString>("announced");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("sudoPassword");
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<QString>("output");
 
-    QTest::newRow("Linux: Qt libraries go to the temporary folder") << false << "Qt.zip" << true << "Uncompress Qt";
-    QTest::newRow("Linux: driver libraries go to the temporary folder") << false << "Drivers.zip" << true << "Uncompress Drivers";
-    QTest::newRow("Linux: lower-case qt.zip goes to the installation folder") << false << "qt.zip" << false << "Uncompress qt";
-    QTest::newRow("Linux: a name ending in Qt.zip counts") << false << "MyQt.zip" << true << "Uncompress MyQt";
-    QTest::newRow("Linux: applications go to the installation folder") << false << "Vizo_Data.zip" << false << "Uncompress Vizo_Data";
-    QTest::newRow("macOS: bundles go to the temporary folder") << true << "Vizo.zip" << true << "Uncompress Vizo";
-    QTest::newRow("macOS: data goes to the installation folder") << true << "Tools.zip" << false << "Uncompress Tools";
+    QTest::newRow("status 0") << "echo done" << QVariant() << true << "done\n";
+    QTest::newRow("a failing command") << "echo partial; exit 3" << QVariant() << false << "partial\n";
+    QTest::newRow("password refused: the command never runs") << "echo ran" << QVariant("other") << false << "";
+    QTest::newRow("cached credentials: the unread password line is not the command's input")
+        << "cat; echo end" << QVariant() << true << "end\n";
+    QTest::newRow("password read by sudo: nothing else to read") << "cat; echo end" << QVariant("S3cret") << true << "end\n";
 }
 
-void tst_CUnixSetupManager::extractDestination()
+void tst_CUnixSetupManager::runnerReportsStatusAndGivesNoInput()
 {
-    QFETCH(bool, mac);
-    QFETCH(QString, package);
-    QFETCH(bool, intoTemp);
-    QFETCH(QString, announced);
+    QFETCH(QString, command);
+    QFETCH(QVariant, sudoPassword);
+    QFETCH(bool, succeeded);
+    QFETCH(QString, output);
     FakeSudo sudo;
     QVERIFY(sudo.IsValid());
-    std::unique_ptr<CUnixSetupManager> platform;
-    if (mac)
-        platform = std::make_unique<CMacSetupManager>();
-    else
-        platform = std::make_unique<CLinuxSetupManager>();
-    CUnixSetupManager &manager = *platform;
-    manager.m_tempDir = QStringLiteral("/t/") + g_nastyName;
-    manager.m_installDir = QStringLiteral("/i/") + g_nastyName;
-    QSignalSpy messages(&manager, SIGNAL(message(QString)));
-    const QString zip = manager.m_installDir + QLatin1Char('/') + package;
+    sudo.RunCommands();
+    if (sudoPassword.isValid())
+        sudo.SetPassword(sudoPassword.toString());
+    CUnixSetupManager manager;
+    manager.m_password = QStringLiteral("S3cret");
+    QByteArray written;
 
-    manager.Extract(zip);
+    QCOMPARE(manager.RunSudo(command, &written), succeeded);
+    QCOMPARE(QString::fromUtf8(written), output);
+}
 
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.at(0).at(0).toString(), announced);
-    const QString destination = intoTemp ? manager.m_tempDir : manager.m_installDir;
-    QCOMPARE(sudo.Calls(), QStringList({
-                               QStringLiteral("sudo [-S] [sudo] [unzip] [%1] [-d] [%2]").arg(zip, destination),
-                               QStringLiteral("sudo [-S] [sudo] [rm] [%1]").arg(zip),
-                           }));
+// A script that fails names what it could not do; one that says nothing is named itself.
+void tst_CUnixSetupManager::scriptFailuresAreReported()
+{
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    sudo.RunCommands();
+    CUnixSetupManager manager;
+    const auto write = [&dir](const QString &name, const QByteArray &text) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("names.sh"), "printf 'Cuebox.sh\\nQt\\n'\nexit 1\n"));
+    QVERIFY(write(QStringLiteral("silent.sh"), "exit 2\n"));
+    QVERIFY(write(QStringLiteral("noisy but fine.sh"), "echo all well\n"));
+
+    QVERIFY(!manager.RunScript(dir.filePath(QStringLiteral("names.sh"))));
+    QVERIFY(!manager.RunScript(dir.filePath(QStringLiteral("silent.sh"))));
+    QVERIFY(manager.RunScript(dir.filePath(QStringLiteral("noisy but fine.sh"))));
+
+    QCOMPARE(manager.m_failedSteps, QStringList({ QStringLiteral("Cuebox.sh"), QStringLiteral("Qt"), QStringLiteral("silent.sh") }));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 void tst_CUnixSetupManager::checkPassword_data()
@@ -190,7 +213,7 @@ void tst_CUnixSetupManager::checkPassword()
     const QStringList calls = sudo.Calls();
     QCOMPARE(calls.size(), dialogs);
     for (const QString &call : calls)
-        QCOMPARE(call, QStringLiteral("sudo [-S] [sudo] [echo] [testpwd]"));
+        QCOMPARE(call, QStringLiteral("sudo [-S] [sh] [-c] [exec </dev/null; echo testpwd]"));
 }
 
 void tst_CUnixSetupManager::loadInstallDir_data()
@@ -231,6 +254,8 @@ void tst_CUnixSetupManager::loadInstallDir()
 // The log is put in place by root and reads back as one line without a line end.
 void tst_CUnixSetupManager::saveInstallDirRoundTrip()
 {
+    if (::geteuid() != 0)
+        QSKIP("needs root: the log is put in place as root's");
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     FakeSudo sudo;
@@ -247,8 +272,13 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Path=/opt/") + g_nastyName);
     QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(manager.m_failedSteps, QStringList());
+    // A log that cannot be put in place is named for the report.
+    manager.m_installLog = dir.filePath(QStringLiteral("missing folder/Halvexa.log"));
+    manager.SaveInstallDir();
+    QCOMPARE(manager.m_failedSteps, QStringList { QStringLiteral("Halvexa.log") });
     CUnixSetupManager next;
-    next.m_installLog = manager.m_installLog;
+    next.m_installLog = dir.filePath(QStringLiteral("log ") + g_nastyName);
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, manager.m_installDir);
 }
@@ -262,7 +292,7 @@ void tst_CUnixSetupManager::tempDirIsPrivate_data()
     QTest::addColumn<bool>("usesFixedName");
 
     QTest::newRow("absent: created for the user alone") << Absent << true;
-    QTest::newRow("the user's own private folder is reused") << OwnPrivate << true;
+    QTest::newRow("the user's own private folder is emptied and reused") << OwnPrivate << true;
     QTest::newRow("a folder open to others is not used") << OpenToOthers << false;
     QTest::newRow("a link is not used, even to the user's folder") << LinkToOwnFolder << false;
     QTest::newRow("another user's folder is not used") << OthersFolder << false;
@@ -279,7 +309,14 @@ void tst_CUnixSetupManager::tempDirIsPrivate()
     const QString planted = dir.filePath(QStringLiteral("planted"));
     switch (existing) {
     case Absent: break;
-    case OwnPrivate: QVERIFY(::mkdir(QFile::encodeName(fixed).constData(), 0700) == 0); break;
+    case OwnPrivate: {
+        // What a killed run left: a package that would push this run's download to "Qt.1.zip".
+        QVERIFY(::mkdir(QFile::encodeName(fixed).constData(), 0700) == 0);
+        QVERIFY(QDir(fixed).mkpath(QStringLiteral("Qt/5.14.2")));
+        QFile stale(fixed + QStringLiteral("/Qt.zip"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        break;
+    }
     case OpenToOthers:
         QVERIFY(QDir().mkdir(fixed));
         QVERIFY(::chmod(QFile::encodeName(fixed).constData(), 0777) == 0);
@@ -317,6 +354,7 @@ void tst_CUnixSetupManager::tempDirIsPrivate()
     QCOMPARE(info.st_uid, ::geteuid());
     QCOMPARE(info.st_mode & 0777, 0700u);
 
+    QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     const QString chosen = manager.m_tempDir;
     manager.RemoveTempDir();
     QVERIFY(!QFileInfo::exists(chosen));
@@ -328,6 +366,130 @@ void tst_CUnixSetupManager::tempDirIsPrivate()
     if (existing == LinkToOwnFolder)
         QVERIFY(QFileInfo(planted).isDir());
     QCOMPARE(sudo.Calls(), QStringList());
+}
+
+namespace {
+
+// A zip built by the system's zip from a folder, so that modes and links are stored as on a server.
+bool ZipFolder(const QString &folder, const QString &zipFile)
+{
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("zip -q -r -y \"$0\" .") , zipFile });
+    return zip.waitForFinished() && zip.exitCode() == 0;
+}
+
+bool WriteFile(const QString &path, const QByteArray &data, int mode)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
+        && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool PlantLink(const QString &target, const QString &link)
+{
+    // Made by another user, as an attacker on the machine would.
+    return QFile::link(target, link) && ::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0;
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
+}
+
+} // namespace
+
+// Over an earlier installation left open to everybody and salted with other users' links, the
+// packages land whole, root's, with the modes of an installed tree, and nothing outside changes.
+void tst_CUnixSetupManager::placementIsStagedAndChecked()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root: the placement gives every file to root");
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QVERIFY(WriteFile(outside + QStringLiteral("/victim"), "system file", 0600));
+    QVERIFY(QDir().mkpath(outside + QStringLiteral("/folder")));
+    const QString inst = dir.filePath(QStringLiteral("parent/") + g_nastyName);
+    QVERIFY(WriteFile(inst + QStringLiteral("/System/Settings.xml"), "old settings", 0666));
+    QVERIFY(WriteFile(inst + QStringLiteral("/Data.txt"), "kept", 0666));
+    for (const QString &folder : { inst, inst + QStringLiteral("/System") })
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/Common.zip")));
+    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/Cuebox")));
+    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/Stray")));
+    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/System/Languages.txt")));
+    QVERIFY(PlantLink(outside + QStringLiteral("/folder"), inst + QStringLiteral("/Manuals")));
+
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    const QString source = dir.filePath(QStringLiteral("source"));
+    QVERIFY(WriteFile(source + QStringLiteral("/common/System/Settings.xml"), "new settings", 0600));
+    QVERIFY(WriteFile(source + QStringLiteral("/common/System/Languages.txt"), "languages", 0666));
+    QVERIFY(WriteFile(source + QStringLiteral("/common/ReadMe.txt"), "read me", 0600));
+    QVERIFY(WriteFile(source + QStringLiteral("/cuebox/Cuebox"), "#!/bin/sh\n", 04700));
+    QVERIFY(WriteFile(source + QStringLiteral("/manuals/Manuals/Cuebox.txt"), "manual", 0644));
+    QVERIFY(QDir().mkpath(temp));
+    QVERIFY(ZipFolder(source + QStringLiteral("/common"), temp + QStringLiteral("/Common.zip")));
+    QVERIFY(ZipFolder(source + QStringLiteral("/cuebox"), temp + QStringLiteral("/Cuebox.zip")));
+    QVERIFY(ZipFolder(source + QStringLiteral("/manuals"), temp + QStringLiteral("/Manuals.zip")));
+    QVERIFY(WriteFile(temp + QStringLiteral("/halvexa.cfg"), "brand", 0600));
+    QVERIFY(WriteFile(temp + QStringLiteral("/Broken.zip"), "not a zip", 0600));
+
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    sudo.RunCommands();
+    CUnixSetupManager manager;
+    manager.m_tempDir = temp;
+    manager.m_installDir = inst;
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    QStringList files;
+    for (const char *name : { "Common.zip", "Broken.zip", "Cuebox.zip", "Manuals.zip", "halvexa.cfg" })
+        files << temp + QLatin1Char('/') + QLatin1String(name);
+
+    QCOMPARE(manager.PlacePackages(files), QStringList { QStringLiteral("Broken.zip") });
+
+    QCOMPARE(messages.size(), 4);
+    QCOMPARE(messages.at(1).at(0).toString(), QStringLiteral("Uncompress Broken"));
+    QCOMPARE(sudo.Calls().size(), 1);
+    // Nothing outside the installation changed, not even a mode.
+    QCOMPARE(ReadText(outside + QStringLiteral("/victim")), QStringLiteral("system file"));
+    QCOMPARE(QFileInfo(outside + QStringLiteral("/victim")).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                            | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QDir(outside + QStringLiteral("/folder")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    // The packages' files, root's and replaced rather than written through.
+    QCOMPARE(ReadText(inst + QStringLiteral("/System/Settings.xml")), QStringLiteral("new settings"));
+    QCOMPARE(ReadText(inst + QStringLiteral("/System/Languages.txt")), QStringLiteral("languages"));
+    QCOMPARE(ReadText(inst + QStringLiteral("/Manuals/Cuebox.txt")), QStringLiteral("manual"));
+    QCOMPARE(ReadText(inst + QStringLiteral("/halvexa.cfg")), QStringLiteral("brand"));
+    QCOMPARE(ReadText(inst + QStringLiteral("/Data.txt")), QStringLiteral("kept"));
+    QVERIFY(!QFileInfo(inst + QStringLiteral("/Stray")).isSymLink());
+    QVERIFY(!QFileInfo::exists(inst + QStringLiteral("/Common.zip")));
+    const QMap<QString, unsigned> modes = {
+        { QString(), 040755 }, { QStringLiteral("/System"), 040755 }, { QStringLiteral("/Manuals"), 040755 },
+        { QStringLiteral("/System/Settings.xml"), 0100644 }, { QStringLiteral("/System/Languages.txt"), 0100644 },
+        { QStringLiteral("/ReadMe.txt"), 0100644 }, { QStringLiteral("/Cuebox"), 0100755 },
+        { QStringLiteral("/Manuals/Cuebox.txt"), 0100644 }, { QStringLiteral("/halvexa.cfg"), 0100644 },
+        { QStringLiteral("/Data.txt"), 0100644 },
+    };
+    for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+        struct stat info;
+        QVERIFY2(::lstat(QFile::encodeName(inst + it.key()).constData(), &info) == 0, qPrintable(it.key()));
+        QCOMPARE(info.st_mode, it.value());
+        QCOMPARE(info.st_uid, 0u);
+    }
+    QCOMPARE(QDir(inst).entryList(QDir::Hidden | QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList({ "Cuebox", "Data.txt", "halvexa.cfg", "Manuals", "ReadMe.txt", "System" }));
+
+    // A missing parent is made; an installation folder that is a link is refused with everything.
+    manager.m_installDir = dir.filePath(QStringLiteral("new/parents/inst"));
+    QCOMPARE(manager.PlacePackages({ temp + QStringLiteral("/halvexa.cfg") }), QStringList());
+    QCOMPARE(ReadText(manager.m_installDir + QStringLiteral("/halvexa.cfg")), QStringLiteral("brand"));
+    QVERIFY(QFile::link(outside + QStringLiteral("/folder"), dir.filePath(QStringLiteral("linked"))));
+    manager.m_installDir = dir.filePath(QStringLiteral("linked"));
+    QCOMPARE(manager.PlacePackages(files), QStringList({ "Common.zip", "Broken.zip", "Cuebox.zip", "Manuals.zip", "halvexa.cfg" }));
+    QCOMPARE(QDir(outside + QStringLiteral("/folder")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 QTEST_MAIN(tst_CUnixSetupManager)

@@ -62,6 +62,37 @@ QStringList InstalledPaths()
     return paths;
 }
 
+// Runs a shell command as another user (root when user is empty) through sudo, as the test user
+// may; its standard output, or "<status N>" when it failed.
+QString RunAs(const QString &user, const QString &command)
+{
+    QProcess process;
+    QStringList arguments = { QStringLiteral("-S"), QStringLiteral("-p"), QString() };
+    if (!user.isEmpty())
+        arguments << QStringLiteral("-u") << user;
+    process.start(QStringLiteral("sudo"), arguments << QStringLiteral("sh") << QStringLiteral("-c") << command);
+    process.write((Env("INSTALLTEST_PASSWORD") + QLatin1Char('\n')).toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("<status %1> ").arg(process.exitCode()) + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What must never change, whatever other users plant: the system files they aim at.
+QString SystemFiles()
+{
+    return RunAs(QString(), QStringLiteral("cd /etc && stat -c '%a %u %g %n' passwd shadow group && sha256sum passwd shadow group"));
+}
+
+// Everything in the places the installation writes that anyone but root could change.
+QString WritableByOthers()
+{
+    return RunAs(QString(), QStringLiteral("find /usr/local/bin/Halvexa /usr/local/lib/Qt /usr/local/lib/libftd2xx.so.1.3.6 "
+                                           "/usr/local/lib/libusb-0.1.so.4.4.4 /usr/local/Halvexa.log /usr/share/applications "
+                                           "/usr/share/doc/Halvexa /etc/udev/rules.d ! -type l "
+                                           "\\( ! -user root -o -perm /022 \\) -print"));
+}
+
 void ChooseEverything()
 {
     ResetSetupState();
@@ -83,7 +114,10 @@ class tst_LinuxInstall : public QObject
 private slots:
     void initTestCase();
     void wrongPasswordChangesNothing();
+    void missingParentIsMade();
     void install();
+    void otherUsersLinksChangeNothing();
+    void updateReplacesEveryFile();
     void packageMissingOnServer();
     void uninstall();
 };
@@ -108,11 +142,37 @@ void tst_LinuxInstall::wrongPasswordChangesNothing()
         QVERIFY2(!Exists(path), qPrintable(path));
 }
 
+void tst_LinuxInstall::missingParentIsMade()
+{
+    ChooseEverything();
+    g_installApps = g_installProfiles = g_installDrivers = false;
+    CLinuxSetupManager manager;
+    const QString inst = QStringLiteral("/opt/installtest-missing/deeper/Halvexa");
+    manager.SetInstallDir(inst);
+
+    const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
+
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( %1 ).").arg(inst));
+    QVERIFY(QFileInfo(inst + QStringLiteral("/Manuals/Cuebox.txt")).isReadable());
+    for (const QString &folder : { QStringLiteral("/opt/installtest-missing"), inst })
+        QCOMPARE(Stat(folder).st_mode & 07777, 0755u);
+    QVERIFY(RunAs(QString(), QStringLiteral("rm -r /opt/installtest-missing")).isEmpty());
+}
+
 void tst_LinuxInstall::install()
 {
     ChooseEverything();
     CLinuxSetupManager manager;
     const QString password = Env("INSTALLTEST_PASSWORD");
+    // What a run that was killed left in the temporary folder: a package and an unpacked run-time.
+    const QString leftover = manager.m_tempDir;
+    QVERIFY(QDir().mkpath(leftover + QStringLiteral("/Qt/5.14.2/gcc_64/lib")));
+    QVERIFY(QFile::setPermissions(leftover, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    for (const QString &name : { QStringLiteral("/Qt.zip"), QStringLiteral("/Qt/5.14.2/gcc_64/lib/stale.so") }) {
+        QFile stale(leftover + name);
+        QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5);
+    }
+
     const QStringList messages = RunToEnd(manager, true, { password });
 
     QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa )."));
@@ -144,9 +204,19 @@ void tst_LinuxInstall::install()
     }
     for (const char *name : { "Vizo", "setup_win_halvexa", "setup_win_halvexa.sh" })
         QCOMPARE(Stat(g_inst + QLatin1Char('/') + QLatin1String(name)).st_mode & 07777, 0755u);
-    // Data open to all, yet nobody can swap a program that root installed.
-    QCOMPARE(Stat(g_inst).st_mode & 01777, 01777u);
-    QVERIFY(QFileInfo(QStringLiteral("/usr/share/doc/Halvexa/Manuals")).isDir());
+    QVERIFY(!Exists(QStringLiteral("/usr/local/lib/Qt/5.14.2/gcc_64/lib/stale.so")));
+    QVERIFY(!Exists(leftover + QStringLiteral("/Qt.zip")));
+    // Root's, written by nobody else, readable by everybody, and usable by the other user.
+    QCOMPARE(WritableByOthers(), QString());
+    const QString other = Env("INSTALLTEST_OTHER");
+    QCOMPARE(RunAs(other, QStringLiteral("find /usr/local/bin/Halvexa /usr/local/lib/Qt /usr/share/applications "
+                                         "/usr/share/doc/Halvexa/Manuals/ ! -readable -print")),
+             QString());
+    for (const LinuxApp &app : g_linuxApps) {
+        const QString output = RunAs(other, QStringLiteral("/usr/bin/") + QLatin1String(app.launcher));
+        QVERIFY2(output.contains(QStringLiteral("brand file: halvexa.cfg")), qPrintable(output));
+    }
+    QCOMPARE(QFileInfo(QStringLiteral("/usr/share/doc/Halvexa/Manuals")).symLinkTarget(), g_inst + QStringLiteral("/Manuals"));
 
     QCOMPARE(ReadAll(g_inst + QStringLiteral("/Versions.ini")),
              QStringLiteral("Cuebox=9.9.0\nStagel=9.9.1\nStagel2=9.9.2\nGridmo=9.9.3\nSkyvo=9.9.4\nVizo=9.9.5"));
@@ -159,20 +229,98 @@ void tst_LinuxInstall::install()
     QCOMPARE(next.m_previousDir, g_inst);
 }
 
+// Over an installation that an earlier version left open to everybody, another user plants links
+// to system files under the names a reinstall writes and, once the clean-up has run, in place of a
+// removed program. The reinstall changes nothing outside the installation and leaves no link of theirs.
+void tst_LinuxInstall::otherUsersLinksChangeNothing()
+{
+    const QString other = Env("INSTALLTEST_OTHER");
+    QVERIFY(RunAs(QString(), QStringLiteral("chmod -R a+rw %1 && chmod +t %1").arg(g_inst)).isEmpty());
+    const QString before = SystemFiles();
+    QVERIFY2(before.contains(QStringLiteral("shadow")), qPrintable(before));
+    QCOMPARE(RunAs(other, QStringLiteral("cd %1 && ln -s /etc/passwd Common.zip && ln -s /etc/shadow Stray && "
+                                         "rm System/Languages.txt && ln -s /etc/group System/Languages.txt && "
+                                         "cp /bin/true Rogue && ln -s /etc/shadow Vizo_Data/Data.txt")
+                       .arg(g_inst)),
+             QString());
+    ChooseEverything();
+    CLinuxSetupManager manager;
+    QString lateAttempt;
+    connect(&manager, &CSetupManager::message, this, [&](const QString &text) {
+        if (text == QLatin1String("Downloading Common"))
+            lateAttempt = RunAs(other, QStringLiteral("ln -s /etc/shadow %1/Cuebox").arg(g_inst));
+    });
+
+    const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
+
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa )."));
+    QVERIFY2(lateAttempt.startsWith(QStringLiteral("<status")), "the folder was still open after the clean-up");
+    QCOMPARE(SystemFiles(), before);
+    QCOMPARE(WritableByOthers(), QString());
+    QCOMPARE(RunAs(QString(), QStringLiteral("find %1 \\( -user %2 -o -type l \\) -print").arg(g_inst, other)), QString());
+    QVERIFY(!Exists(g_inst + QStringLiteral("/Common.zip")));
+    QVERIFY(!QFileInfo(g_inst + QStringLiteral("/System/Languages.txt")).isSymLink());
+    const QString output = RunAs(other, QStringLiteral("/usr/bin/Cuebox.sh"));
+    QVERIFY2(output.contains(QStringLiteral("brand file: halvexa.cfg")), qPrintable(output));
+}
+
+// From the sample tree to one whose shared data all changed: every file is the newer one.
+void tst_LinuxInstall::updateReplacesEveryFile()
+{
+    ChooseEverything();
+    g_serverUrl = Env("INSTALLTEST_NEWER_SERVER");
+    CLinuxSetupManager manager;
+
+    const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
+
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa )."));
+    int compared = 0;
+    for (const char *package : { "Common.zip", "Firmwares.zip", "Profiles.zip", "Manuals.zip" }) {
+        const QString zip = Env("INSTALLTEST_NEWER_TREE") + QLatin1Char('/') + QLatin1String(package);
+        QProcess list;
+        list.start(QStringLiteral("unzip"), { QStringLiteral("-Z1"), zip });
+        QVERIFY(list.waitForFinished() && list.exitCode() == 0);
+        for (const QString &entry : QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (entry.endsWith(QLatin1Char('/')))
+                continue;
+            QProcess read;
+            read.start(QStringLiteral("unzip"), { QStringLiteral("-p"), zip, entry });
+            QVERIFY(read.waitForFinished() && read.exitCode() == 0);
+            const QByteArray expected = read.readAllStandardOutput();
+            QVERIFY2(expected.endsWith("newer sample\n"), qPrintable(entry));
+            QFile installed(g_inst + QLatin1Char('/') + entry);
+            QVERIFY2(installed.open(QIODevice::ReadOnly), qPrintable(entry));
+            QVERIFY2(installed.readAll() == expected, qPrintable(entry));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 10);
+    QVERIFY(!Exists(g_inst + QStringLiteral("/Manuals/Manuals")));
+    QCOMPARE(QFileInfo(QStringLiteral("/usr/share/doc/Halvexa/Manuals")).symLinkTarget(), g_inst + QStringLiteral("/Manuals"));
+}
+
 void tst_LinuxInstall::packageMissingOnServer()
 {
     ChooseEverything();
     g_serverUrl = Env("INSTALLTEST_BROKEN_SERVER");
     for (int id = Stagel2; id < KeyedProductCount; ++id)
         g_products[id].selectedName.clear();
+    // As the catalogue reads them from the record of the installation before.
+    for (int id = 0; id < KeyedProductCount; ++id)
+        g_products[id].installedVersion = QStringLiteral("9.9.%1").arg(id);
+    for (const ProductId id : { Cuebox, Stagel })
+        g_products[id].latestVersion = QStringLiteral("10.0");
     g_installManuals = g_installProfiles = g_installDrivers = false;
     CLinuxSetupManager manager;
 
     const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
 
-    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nStagel.zip"));
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nStagel.zip\nStagel.ico"));
     QVERIFY(QFileInfo(g_inst + QStringLiteral("/Cuebox")).isExecutable());
-    QVERIFY(!Exists(g_inst + QStringLiteral("/Stagel")));
+    // The application whose package is missing keeps what the earlier installation put in place.
+    QVERIFY(QFileInfo(g_inst + QStringLiteral("/Stagel")).isExecutable());
+    QCOMPARE(ReadAll(g_inst + QStringLiteral("/Versions.ini")),
+             QStringLiteral("Cuebox=10.0\nStagel=9.9.1\nStagel2=9.9.2\nGridmo=9.9.3\nSkyvo=9.9.4\nVizo=9.9.5"));
     QVERIFY(Exists(g_inst + QStringLiteral("/Gridmo.sh")));
     QVERIFY(!Exists(manager.m_tempDir));
 }

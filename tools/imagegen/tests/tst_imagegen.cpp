@@ -211,10 +211,20 @@ void TestImageGen::writeAllCreatesFiles()
         {"NoInternet.png", {64, 64}},      {"Icons_32x32.png", {320, 64}},
     };
     for (const auto &e : expected) {
-        const QImage loaded(QDir(out).filePath(QString::fromLatin1(e.name)));
+        const QString name = QString::fromLatin1(e.name);
+        const QImage loaded(QDir(out).filePath(name));
         QVERIFY2(!loaded.isNull(), e.name);
         QCOMPARE(loaded.size(), e.size);
         QVERIFY(loaded.hasAlphaChannel());
+        // The copy for screens scaled by 2 shows the same picture at twice the size.
+        const QImage sharp(QDir(out).filePath(QString(name).replace(QLatin1String(".png"), QLatin1String("@2x.png"))));
+        QVERIFY2(!sharp.isNull(), e.name);
+        QCOMPARE(sharp.size(), e.size * 2);
+        const QImage reduced = sharp.scaled(e.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32);
+        const QPoint centre(e.size.width() / 2, e.size.height() / 2);
+        QVERIFY2(qAbs(qGray(reduced.pixel(centre)) - qGray(loaded.pixel(centre))) < 40,
+                 qPrintable(describe(reduced.pixel(centre)) + " vs " + describe(loaded.pixel(centre))));
     }
 }
 

@@ -1,31 +1,50 @@
 #!/bin/sh
 
-sudo rm -r /usr/local/lib/Qt
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/*.aeb
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/*.ini
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/*.txt
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/*.eff
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/*.cfg
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+lock() {
+    find "$1" -type d \( ! -user root -o -perm /1022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
+        find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
+        find "$1" -type f \( ! -user root -o -perm /6022 -o ! -perm -444 \) \
+            -exec chown root:root {} + -exec chmod ug-s,go-w,a+r {} + &&
+        [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
+}
+remove() {
+    rm -rf -- "$@" && return 0
+    for path in "$@"; do
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            failed "${path##*/}"
+        fi
+    done
+}
 
-sudo rm -r "/T/My \"Show\" \$HOME \`id\` a\\b"/System
-sudo rm -r "/T/My \"Show\" \$HOME \`id\` a\\b"/Tools
-sudo rm /usr/bin/Gridmo.sh
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/GRIDMO
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/Gridmo.sh
-sudo rm /usr/share/applications/gridmo.desktop
-sudo rm /usr/bin/SkyVo.sh
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo.sh
-sudo rm /usr/share/applications/skyvo.desktop
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora"
-sudo rm "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora.sh"
+if [ -d "/T/My \"Show\" \$HOME \`id\` a\\b" ] && [ ! -L "/T/My \"Show\" \$HOME \`id\` a\\b" ]; then
+    lock "/T/My \"Show\" \$HOME \`id\` a\\b" || failed "/T/My \"Show\" \$HOME \`id\` a\\b"
+fi
+remove \
+    /usr/local/lib/Qt \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.aeb \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.ini \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.txt \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.eff \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/*.cfg \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/System \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/Tools \
+    /usr/bin/Gridmo.sh \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/GRIDMO \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/Gridmo.sh \
+    /usr/share/applications/gridmo.desktop \
+    /usr/bin/SkyVo.sh \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/SkyVo.sh \
+    /usr/share/applications/skyvo.desktop \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora" \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora.sh" \
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/Manuals \
+    /usr/local/lib/libftd2xx.* \
+    /usr/local/lib/libusb-0.1.*
 
-sudo rm -r "/T/My \"Show\" \$HOME \`id\` a\\b"/Manuals
-
-# FTDI drivers
-sudo rm /usr/local/lib/libftd2xx.*
-
-# Lib USB drivers
-sudo rm /usr/local/lib/libusb-0.1.*
-
-exit 0
+exit "$status"

@@ -1,64 +1,64 @@
 #!/bin/sh
 
-sudo cp -r "/T/Halvexa temp"/Qt /usr/local/lib
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+put() {
+    install -D -m "$1" -o root -g root -T -- "$2" "$3" || failed "${3##*/}"
+}
+mode() {
+    if [ -L "$2" ] || { [ -e "$2" ] && [ ! -f "$2" ]; }; then
+        failed "${2##*/}"
+    elif [ -e "$2" ]; then
+        chmod "$1" "$2" || failed "${2##*/}"
+    fi
+}
+
+{ rm -rf /usr/local/lib/Qt && cp -R "/T/Halvexa temp"/Qt /usr/local/lib/Qt &&
+    chown -hR root:root /usr/local/lib/Qt && chmod -R a-st,u=rwX,go=rX /usr/local/lib/Qt; } || failed Qt
 
 # Doc
-sudo mkdir /usr/share/doc/"Halvexa"
-sudo ln -s "/T/Halvexa"/Manuals /usr/share/doc/"Halvexa"/Manuals
-
-# Permissions
-sudo chmod -R a+rw "/T/Halvexa"
-sudo chmod +t "/T/Halvexa"
+{ mkdir -p /usr/share/doc/"Halvexa" && ln -sfn "/T/Halvexa"/Manuals /usr/share/doc/"Halvexa"/Manuals; } || failed Manuals
 
 # Shortcuts
-sudo mv "/T/Halvexa temp"/cuebox.desktop /usr/share/applications/cuebox.desktop
-sudo mv "/T/Halvexa temp"/Cuebox.sh "/T/Halvexa"/Cuebox.sh
-sudo mv "/T/Halvexa temp"/Cuebox.ico "/T/Halvexa"/Cuebox.ico
+put 644 "/T/Halvexa temp"/cuebox.desktop /usr/share/applications/cuebox.desktop
+put 755 "/T/Halvexa temp"/Cuebox.sh "/T/Halvexa"/Cuebox.sh
 
-sudo chmod 755 "/T/Halvexa"/Cuebox
-sudo chmod 755 "/T/Halvexa"/Cuebox.sh
-sudo ln -s "/T/Halvexa"/Cuebox.sh /usr/bin/Cuebox.sh
+mode 755 "/T/Halvexa"/Cuebox
+ln -sfn "/T/Halvexa"/Cuebox.sh /usr/bin/Cuebox.sh || failed Cuebox.sh
 
-sudo mv "/T/Halvexa temp"/stagel.desktop /usr/share/applications/stagel.desktop
-sudo mv "/T/Halvexa temp"/Stagel.sh "/T/Halvexa"/Stagel.sh
-sudo mv "/T/Halvexa temp"/Stagel.ico "/T/Halvexa"/Stagel.ico
+put 644 "/T/Halvexa temp"/stagel.desktop /usr/share/applications/stagel.desktop
+put 755 "/T/Halvexa temp"/Stagel.sh "/T/Halvexa"/Stagel.sh
 
-sudo chmod 755 "/T/Halvexa"/Stagel
-sudo chmod 755 "/T/Halvexa"/Stagel.sh
-sudo ln -s "/T/Halvexa"/Stagel.sh /usr/bin/Stagel.sh
+mode 755 "/T/Halvexa"/Stagel
+ln -sfn "/T/Halvexa"/Stagel.sh /usr/bin/Stagel.sh || failed Stagel.sh
 
-sudo mv "/T/Halvexa temp"/stagel2.desktop /usr/share/applications/stagel2.desktop
-sudo mv "/T/Halvexa temp"/Stagel2.sh "/T/Halvexa"/Stagel2.sh
-sudo mv "/T/Halvexa temp"/Stagel2.ico "/T/Halvexa"/Stagel2.ico
+put 644 "/T/Halvexa temp"/stagel2.desktop /usr/share/applications/stagel2.desktop
+put 755 "/T/Halvexa temp"/Stagel2.sh "/T/Halvexa"/Stagel2.sh
 
-sudo chmod 755 "/T/Halvexa"/Stagel2
-sudo chmod 755 "/T/Halvexa"/Stagel2.sh
-sudo ln -s "/T/Halvexa"/Stagel2.sh /usr/bin/Stagel2.sh
+mode 755 "/T/Halvexa"/Stagel2
+ln -sfn "/T/Halvexa"/Stagel2.sh /usr/bin/Stagel2.sh || failed Stagel2.sh
 
-sudo mv "/T/Halvexa temp"/gridmo.desktop /usr/share/applications/gridmo.desktop
-sudo mv "/T/Halvexa temp"/Gridmo.sh "/T/Halvexa"/Gridmo.sh
-sudo mv "/T/Halvexa temp"/Gridmo.ico "/T/Halvexa"/Gridmo.ico
+put 644 "/T/Halvexa temp"/gridmo.desktop /usr/share/applications/gridmo.desktop
+put 755 "/T/Halvexa temp"/Gridmo.sh "/T/Halvexa"/Gridmo.sh
 
-sudo chmod 755 "/T/Halvexa"/GRIDMO
-sudo chmod 755 "/T/Halvexa"/Gridmo.sh
-sudo ln -s "/T/Halvexa"/Gridmo.sh /usr/bin/Gridmo.sh
+mode 755 "/T/Halvexa"/GRIDMO
+ln -sfn "/T/Halvexa"/Gridmo.sh /usr/bin/Gridmo.sh || failed Gridmo.sh
 
-sudo mv "/T/Halvexa temp"/skyvo.desktop /usr/share/applications/skyvo.desktop
-sudo mv "/T/Halvexa temp"/SkyVo.ico "/T/Halvexa"/SkyVo.ico
-sudo mv "/T/Halvexa temp"/SkyVo.sh "/T/Halvexa"/SkyVo.sh
+put 644 "/T/Halvexa temp"/skyvo.desktop /usr/share/applications/skyvo.desktop
+put 755 "/T/Halvexa temp"/SkyVo.sh "/T/Halvexa"/SkyVo.sh
 
-sudo chmod 755 "/T/Halvexa"/SkyVo
-sudo chmod 755 "/T/Halvexa"/SkyVo.sh
-sudo ln -s "/T/Halvexa"/SkyVo.sh /usr/bin/SkyVo.sh
+mode 755 "/T/Halvexa"/SkyVo
+ln -sfn "/T/Halvexa"/SkyVo.sh /usr/bin/SkyVo.sh || failed SkyVo.sh
 
-sudo chmod 755 "/T/Halvexa"/Vizo
-sudo mv "/T/Halvexa"/Setup "/T/Halvexa"/"setup_win_halvexa"
-sudo mv "/T/Halvexa temp"/"setup_win_halvexa.sh" "/T/Halvexa"/"setup_win_halvexa.sh"
+mode 755 "/T/Halvexa"/Vizo
+if [ -e "/T/Halvexa"/Setup ]; then
+    mv -fT "/T/Halvexa"/Setup "/T/Halvexa"/"setup_win_halvexa" || failed "setup_win_halvexa"
+fi
+put 755 "/T/Halvexa temp"/"setup_win_halvexa.sh" "/T/Halvexa"/"setup_win_halvexa.sh"
 
-sudo chmod 755 "/T/Halvexa"/"setup_win_halvexa"
-sudo chmod 755 "/T/Halvexa"/"setup_win_halvexa.sh"
+mode 755 "/T/Halvexa"/"setup_win_halvexa"
 
-sudo mv "/T/Halvexa temp"/halvexa.cfg "/T/Halvexa"/halvexa.cfg
-sudo mv "/T/Halvexa temp"/Firmwares.ini "/T/Halvexa"/Firmwares.ini
-
-exit 0
+exit "$status"

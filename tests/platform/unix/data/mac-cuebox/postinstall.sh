@@ -1,171 +1,196 @@
 #!/bin/sh
 
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+put() {
+    if { [ ! -L "$3" ] || rm -f -- "$3"; } && [ ! -d "$3" ] && mkdir -p -- "${3%/*}"; then
+        install -m "$1" -o 0 -g 0 -- "$2" "$3" || failed "${3##*/}"
+    else
+        failed "${3##*/}"
+    fi
+}
+place() {
+    if [ -d "$1" ] && [ ! -L "$1" ] && [ -d "$2" ] && [ ! -L "$2" ]; then
+        for entry in "$1"/* "$1"/.[!.]* "$1"/..?*; do
+            if [ -e "$entry" ] || [ -L "$entry" ]; then
+                place "$entry" "$2/${entry##*/}" || return 1
+            fi
+        done
+    else
+        if [ -e "$2" ] || [ -L "$2" ]; then
+            rm -rf -- "$2" || return 1
+        fi
+        mv -f -- "$1" "$2"
+    fi
+}
+
 # Dependencies
 cd /usr
-sudo mkdir local
+mkdir -p local
 cd local
-sudo mkdir lib
-sudo mkdir Cellar
+mkdir -p lib
+mkdir -p Cellar
 
 # faac
 cd /usr/local/Cellar
-sudo mkdir faac
+mkdir -p faac
 cd faac
-sudo mkdir 1.28
+mkdir -p 1.28
 cd 1.28
-sudo mkdir lib
+mkdir -p lib
 
-sudo cp "/T/Halvexa temp"/ffmpeg/Cellar/faac/* /usr/local/Cellar/faac/1.28/lib
+cp "/T/Halvexa temp"/ffmpeg/Cellar/faac/* /usr/local/Cellar/faac/1.28/lib || failed faac
 
-sudo ln -sf /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/lib/libfaac.0.0.0.dylib
-sudo ln -sf /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/Cellar/faac/1.28/lib/libfaac.0.dylib
-sudo ln -sf /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/lib/libfaac.0.dylib
-sudo ln -sf /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/Cellar/faac/1.28/lib/libfaac.dylib
-sudo ln -sf /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/lib/libfaac.dylib
+ln -sfn /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/lib/libfaac.0.0.0.dylib || failed libfaac.0.0.0.dylib
+ln -sfn /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/Cellar/faac/1.28/lib/libfaac.0.dylib || failed libfaac.0.dylib
+ln -sfn /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/lib/libfaac.0.dylib || failed libfaac.0.dylib
+ln -sfn /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/Cellar/faac/1.28/lib/libfaac.dylib || failed libfaac.dylib
+ln -sfn /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/lib/libfaac.dylib || failed libfaac.dylib
 
 # ffmpeg
 cd /usr/local/Cellar
-sudo mkdir ffmpeg
+mkdir -p ffmpeg
 cd ffmpeg
-sudo mkdir 2.1.3
+mkdir -p 2.1.3
 cd 2.1.3
-sudo mkdir lib
+mkdir -p lib
 
-sudo cp "/T/Halvexa temp"/ffmpeg/Cellar/ffmpeg/* /usr/local/Cellar/ffmpeg/2.1.3/lib
+cp "/T/Halvexa temp"/ffmpeg/Cellar/ffmpeg/* /usr/local/Cellar/ffmpeg/2.1.3/lib || failed ffmpeg
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/lib/libavcodec.55.39.101.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/lib/libavcodec.55.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/lib/libavcodec.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/lib/libavcodec.55.39.101.dylib || failed libavcodec.55.39.101.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.dylib || failed libavcodec.55.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/lib/libavcodec.55.dylib || failed libavcodec.55.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.dylib || failed libavcodec.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/lib/libavcodec.dylib || failed libavcodec.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/lib/libavdevice.55.5.100.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/lib/libavdevice.55.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/lib/libavdevice.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/lib/libavdevice.55.5.100.dylib || failed libavdevice.55.5.100.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.dylib || failed libavdevice.55.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/lib/libavdevice.55.dylib || failed libavdevice.55.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.dylib || failed libavdevice.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.55.5.100.dylib /usr/local/lib/libavdevice.dylib || failed libavdevice.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/lib/libavfilter.3.90.100.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/lib/libavfilter.3.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/lib/libavfilter.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/lib/libavfilter.3.90.100.dylib || failed libavfilter.3.90.100.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.dylib || failed libavfilter.3.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/lib/libavfilter.3.dylib || failed libavfilter.3.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.dylib || failed libavfilter.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.3.90.100.dylib /usr/local/lib/libavfilter.dylib || failed libavfilter.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/lib/libavformat.55.19.104.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/lib/libavformat.55.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/lib/libavformat.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/lib/libavformat.55.19.104.dylib || failed libavformat.55.19.104.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.dylib || failed libavformat.55.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/lib/libavformat.55.dylib || failed libavformat.55.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.dylib || failed libavformat.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.55.19.104.dylib /usr/local/lib/libavformat.dylib || failed libavformat.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/lib/libavresample.1.1.0.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/lib/libavresample.1.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/lib/libavresample.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/lib/libavresample.1.1.0.dylib || failed libavresample.1.1.0.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.dylib || failed libavresample.1.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/lib/libavresample.1.dylib || failed libavresample.1.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.dylib || failed libavresample.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.1.1.0.dylib /usr/local/lib/libavresample.dylib || failed libavresample.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/lib/libavutil.52.48.101.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/lib/libavutil.52.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/lib/libavutil.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/lib/libavutil.52.48.101.dylib || failed libavutil.52.48.101.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.dylib || failed libavutil.52.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/lib/libavutil.52.dylib || failed libavutil.52.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.dylib || failed libavutil.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.52.48.101.dylib /usr/local/lib/libavutil.dylib || failed libavutil.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/lib/libpostproc.52.3.100.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/lib/libpostproc.52.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/lib/libpostproc.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/lib/libpostproc.52.3.100.dylib || failed libpostproc.52.3.100.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.dylib || failed libpostproc.52.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/lib/libpostproc.52.dylib || failed libpostproc.52.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.dylib || failed libpostproc.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.52.3.100.dylib /usr/local/lib/libpostproc.dylib || failed libpostproc.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/lib/libswresample.0.17.104.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/lib/libswresample.0.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/lib/libswresample.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/lib/libswresample.0.17.104.dylib || failed libswresample.0.17.104.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.dylib || failed libswresample.0.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/lib/libswresample.0.dylib || failed libswresample.0.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.dylib || failed libswresample.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.0.17.104.dylib /usr/local/lib/libswresample.dylib || failed libswresample.dylib
 
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/lib/libswscale.2.5.101.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/lib/libswscale.2.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.dylib
-sudo ln -sf /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/lib/libswscale.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/lib/libswscale.2.5.101.dylib || failed libswscale.2.5.101.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.dylib || failed libswscale.2.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/lib/libswscale.2.dylib || failed libswscale.2.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.dylib || failed libswscale.dylib
+ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.2.5.101.dylib /usr/local/lib/libswscale.dylib || failed libswscale.dylib
 
 # lame
 cd /usr/local/Cellar
-sudo mkdir lame
+mkdir -p lame
 cd lame
-sudo mkdir 3.99.5
+mkdir -p 3.99.5
 cd 3.99.5
-sudo mkdir lib
+mkdir -p lib
 
-sudo cp "/T/Halvexa temp"/ffmpeg/Cellar/lame/* /usr/local/Cellar/lame/3.99.5/lib
+cp "/T/Halvexa temp"/ffmpeg/Cellar/lame/* /usr/local/Cellar/lame/3.99.5/lib || failed lame
 
-sudo ln -sf /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/lib/libmp3lame.0.dylib
-sudo ln -sf /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.dylib
-sudo ln -sf /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/lib/libmp3lame.dylib
+ln -sfn /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/lib/libmp3lame.0.dylib || failed libmp3lame.0.dylib
+ln -sfn /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.dylib || failed libmp3lame.dylib
+ln -sfn /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/lib/libmp3lame.dylib || failed libmp3lame.dylib
 
 # openssl
 cd /usr/local/Cellar
-sudo mkdir openssl
+mkdir -p openssl
 cd openssl
-sudo mkdir 1.0.1f
+mkdir -p 1.0.1f
 cd 1.0.1f
-sudo mkdir lib
+mkdir -p lib
 cd lib
-sudo mkdir engines
+mkdir -p engines
 
-sudo cp "/T/Halvexa temp"/ffmpeg/Cellar/openssl/* /usr/local/Cellar/openssl/1.0.1f/lib
-sudo cp "/T/Halvexa temp"/ffmpeg/Cellar/openssl/engines/* /usr/local/Cellar/openssl/1.0.1f/lib/engines
+cp "/T/Halvexa temp"/ffmpeg/Cellar/openssl/* /usr/local/Cellar/openssl/1.0.1f/lib || failed openssl
+cp "/T/Halvexa temp"/ffmpeg/Cellar/openssl/engines/* /usr/local/Cellar/openssl/1.0.1f/lib/engines || failed engines
 
-sudo ln -sf /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/lib/libcrypto.1.0.0.dylib
-sudo ln -sf /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.dylib
-sudo ln -sf /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/lib/libcrypto.dylib
+ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/lib/libcrypto.1.0.0.dylib || failed libcrypto.1.0.0.dylib
+ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.dylib || failed libcrypto.dylib
+ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/lib/libcrypto.dylib || failed libcrypto.dylib
 
-sudo ln -sf /usr/local/Cellar/openssl/1.0.1f/lib/libssl.1.0.0.dylib /usr/local/lib/libssl.1.0.0.dylib
-sudo ln -sf /usr/local/Cellar/openssl/1.0.1f/lib/libssl.1.0.0.dylib /usr/local/Cellar/openssl/1.0.1f/lib/libssl.dylib
-sudo ln -sf /usr/local/Cellar/openssl/1.0.1f/lib/libssl.1.0.0.dylib /usr/local/lib/libssl.dylib
+ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libssl.1.0.0.dylib /usr/local/lib/libssl.1.0.0.dylib || failed libssl.1.0.0.dylib
+ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libssl.1.0.0.dylib /usr/local/Cellar/openssl/1.0.1f/lib/libssl.dylib || failed libssl.dylib
+ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libssl.1.0.0.dylib /usr/local/lib/libssl.dylib || failed libssl.dylib
 
 # x264
 cd /usr/local/Cellar
-sudo mkdir x264
+mkdir -p x264
 cd x264
-sudo mkdir r2197.4
+mkdir -p r2197.4
 cd r2197.4
-sudo mkdir lib
+mkdir -p lib
 
-sudo cp "/T/Halvexa temp"/ffmpeg/Cellar/x264/* /usr/local/Cellar/x264/r2197.4/lib
+cp "/T/Halvexa temp"/ffmpeg/Cellar/x264/* /usr/local/Cellar/x264/r2197.4/lib || failed x264
 
-sudo ln -sf /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/lib/libx264.125.dylib
-sudo ln -sf /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/Cellar/x264/r2197.4/lib/libx264.dylib
-sudo ln -sf /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/lib/libx264.dylib
+ln -sfn /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/lib/libx264.125.dylib || failed libx264.125.dylib
+ln -sfn /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/Cellar/x264/r2197.4/lib/libx264.dylib || failed libx264.dylib
+ln -sfn /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/lib/libx264.dylib || failed libx264.dylib
 
 # xvid
 cd /usr/local/Cellar
-sudo mkdir xvid
+mkdir -p xvid
 cd xvid
-sudo mkdir 1.3.2
+mkdir -p 1.3.2
 cd 1.3.2
-sudo mkdir lib
+mkdir -p lib
 
-sudo cp "/T/Halvexa temp"/ffmpeg/Cellar/xvid/* /usr/local/Cellar/xvid/1.3.2/lib
+cp "/T/Halvexa temp"/ffmpeg/Cellar/xvid/* /usr/local/Cellar/xvid/1.3.2/lib || failed xvid
 
-sudo ln -sf /usr/local/Cellar/xvid/1.3.2/lib/libxvidcore.4.dylib /usr/local/lib/libxvidcore.4.dylib
+ln -sfn /usr/local/Cellar/xvid/1.3.2/lib/libxvidcore.4.dylib /usr/local/lib/libxvidcore.4.dylib || failed libxvidcore.4.dylib
 
 # fmod
-sudo rm /usr/local/lib/libfmod.*
-sudo cp "/T/Halvexa temp"/fmod/libfmod.dylib /usr/local/lib
+rm -f /usr/local/lib/libfmod.*
+put 755 "/T/Halvexa temp"/fmod/libfmod.dylib /usr/local/lib/libfmod.dylib
 
 # Applications
 
 # Cuebox
-sudo mv "/T/Halvexa temp"/Cuebox.app "/T/Halvexa"/"Cue Box.app"
+place "/T/Halvexa temp"/Cuebox.app "/T/Halvexa"/"Cue Box.app" || failed "Cue Box.app"
 
 # Setup
-sudo mv "/T/Halvexa temp"/Setup.app "/T/Halvexa"/"setup_win_halvexa.app"
+place "/T/Halvexa temp"/Setup.app "/T/Halvexa"/"setup_win_halvexa.app" || failed "setup_win_halvexa.app"
 
-sudo mv "/T/Halvexa temp"/Firmwares.ini "/T/Halvexa"/Firmwares.ini
+place "/T/Halvexa temp"/Firmwares.ini "/T/Halvexa"/"Firmwares.ini" || failed "Firmwares.ini"
 
 # Permissions
-sudo chown -R root "/T/Halvexa"
-sudo chmod -R u=rwX,go=rX "/T/Halvexa"
-sudo chgrp -R staff "/T/Halvexa"
+{ chown -hR root "/T/Halvexa" && chmod -R u=rwX,go=rX "/T/Halvexa" && chgrp -hR staff "/T/Halvexa"; } || failed "/T/Halvexa"
 
 # Shortcuts
 # Cuebox
@@ -175,4 +200,4 @@ make new alias to file (posix file "/T/Halvexa/Cue Box.app") at desktop
 end tell
 END_SCRIPT
 
-exit 0
+exit "$status"

@@ -1,19 +1,32 @@
 #!/bin/sh
 
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+put() {
+    if { [ ! -L "$3" ] || rm -f -- "$3"; } && [ ! -d "$3" ] && mkdir -p -- "${3%/*}"; then
+        install -m "$1" -o 0 -g 0 -- "$2" "$3" || failed "${3##*/}"
+    else
+        failed "${3##*/}"
+    fi
+}
+
 # Dependencies
 cd /usr
-sudo mkdir local
+mkdir -p local
 cd local
-sudo mkdir lib
+mkdir -p lib
 
 # FTDI drivers
-sudo cp "/T/Halvexa temp"/libftd2xx.1.2.2.dylib /usr/local/lib
-sudo ln -sf /usr/local/lib/libftd2xx.1.2.2.dylib libftd2xx.dylib
+put 755 "/T/Halvexa temp"/libftd2xx.1.2.2.dylib /usr/local/lib/libftd2xx.1.2.2.dylib
+ln -sfn /usr/local/lib/libftd2xx.1.2.2.dylib /usr/local/libftd2xx.dylib || failed libftd2xx.dylib
 
 # Lib USB drivers
-sudo cp "/T/Halvexa temp"/libusb-0.1.4.dylib /usr/local/lib
-sudo ln -sf /usr/local/lib/libusb-0.1.4.dylib libusb.dylib
-sudo cp "/T/Halvexa temp"/libusb-1.0.0.dylib /usr/local/lib
-sudo ln -sf /usr/local/lib/libusb-1.0.0.dylib libusb-1.0.dylib
+put 755 "/T/Halvexa temp"/libusb-0.1.4.dylib /usr/local/lib/libusb-0.1.4.dylib
+ln -sfn /usr/local/lib/libusb-0.1.4.dylib /usr/local/libusb.dylib || failed libusb.dylib
+put 755 "/T/Halvexa temp"/libusb-1.0.0.dylib /usr/local/lib/libusb-1.0.0.dylib
+ln -sfn /usr/local/lib/libusb-1.0.0.dylib /usr/local/libusb-1.0.dylib || failed libusb-1.0.dylib
 
-exit 0
+exit "$status"

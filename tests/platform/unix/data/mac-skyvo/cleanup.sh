@@ -1,61 +1,71 @@
 #!/bin/sh
 
-sudo rm "/T/Halvexa"/*.aeb
-sudo rm "/T/Halvexa"/*.ini
-sudo rm "/T/Halvexa"/*.txt
-sudo rm "/T/Halvexa"/*.eff
-sudo rm "/T/Halvexa"/*.cfg
-sudo rm "/T/Halvexa"/*.dylib
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+lock() {
+    find "$1" -type d \( ! -user root -o -perm -1000 -o -perm -020 -o -perm -002 \) -exec chown 0:0 {} \; -exec chmod 755 {} \; &&
+        find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
+        find "$1" -type f \( ! -user root -o -perm -4000 -o -perm -2000 -o -perm -020 -o -perm -002 -o ! -perm -444 \) \
+            -exec chown 0:0 {} + -exec chmod ug-s,go-w,a+r {} + &&
+        [ -z "$(find "$1" ! -type l \( ! -user root -o -perm -020 -o -perm -002 \) -print -quit)" ]
+}
+remove() {
+    rm -rf -- "$@" && return 0
+    for path in "$@"; do
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            failed "${path##*/}"
+        fi
+    done
+}
 
-sudo rm -r "/T/Halvexa"/System
-sudo rm -r "/T/Halvexa"/Tools
-sudo rm -r "/T/Halvexa"/"SkyVo.app"
-sudo rm -r "/T/Halvexa"/"setup_win_halvexa.app"
+if [ -d "/T/Halvexa" ] && [ ! -L "/T/Halvexa" ]; then
+    lock "/T/Halvexa" || failed "/T/Halvexa"
+fi
+remove \
+    "/T/Halvexa"/*.aeb \
+    "/T/Halvexa"/*.ini \
+    "/T/Halvexa"/*.txt \
+    "/T/Halvexa"/*.eff \
+    "/T/Halvexa"/*.cfg \
+    "/T/Halvexa"/*.dylib \
+    "/T/Halvexa"/System \
+    "/T/Halvexa"/Tools \
+    "/T/Halvexa"/"SkyVo.app" \
+    "/T/Halvexa"/"setup_win_halvexa.app" \
+    /usr/local/lib/libfaac.* \
+    /usr/local/Cellar/faac/1.28/lib/libfaac.* \
+    /usr/local/lib/libavcodec.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.* \
+    /usr/local/lib/libavdevice.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.* \
+    /usr/local/lib/libavfilter.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.* \
+    /usr/local/lib/libavformat.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.* \
+    /usr/local/lib/libavresample.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.* \
+    /usr/local/lib/libavutil.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.* \
+    /usr/local/lib/libpostproc.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.* \
+    /usr/local/lib/libswresample.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.* \
+    /usr/local/lib/libswscale.* \
+    /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.* \
+    /usr/local/lib/libmp3lame.* \
+    /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.* \
+    /usr/local/Cellar/openssl/1.0.1f/lib/engines/* \
+    /usr/local/lib/libcrypto.* \
+    /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.* \
+    /usr/local/lib/libssl.* \
+    /usr/local/Cellar/openssl/1.0.1f/lib/libssl.* \
+    /usr/local/lib/libx264.* \
+    /usr/local/Cellar/x264/r2197.4/lib/libx264.* \
+    /usr/local/lib/libxvidcore.* \
+    /usr/local/Cellar/xvid/1.3.2/lib/libxvidcore.* \
+    /usr/local/lib/libfmod.*
 
-# faac
-sudo rm /usr/local/lib/libfaac.*
-sudo rm /usr/local/Cellar/faac/1.28/lib/libfaac.*
-
-# ffmpeg
-sudo rm /usr/local/lib/libavcodec.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.*
-sudo rm /usr/local/lib/libavdevice.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.*
-sudo rm /usr/local/lib/libavfilter.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.*
-sudo rm /usr/local/lib/libavformat.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.*
-sudo rm /usr/local/lib/libavresample.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.*
-sudo rm /usr/local/lib/libavutil.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.*
-sudo rm /usr/local/lib/libpostproc.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.*
-sudo rm /usr/local/lib/libswresample.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.*
-sudo rm /usr/local/lib/libswscale.*
-sudo rm /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.*
-
-# lame
-sudo rm /usr/local/lib/libmp3lame.*
-sudo rm /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.*
-
-# openssl
-sudo rm /usr/local/Cellar/openssl/1.0.1f/lib/engines/*
-sudo rm /usr/local/lib/libcrypto.*
-sudo rm /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.*
-sudo rm /usr/local/lib/libssl.*
-sudo rm /usr/local/Cellar/openssl/1.0.1f/lib/libssl.*
-
-# x264
-sudo rm /usr/local/lib/libx264.*
-sudo rm /usr/local/Cellar/x264/r2197.4/lib/libx264.*
-
-# xvid
-sudo rm /usr/local/lib/libxvidcore.*
-sudo rm /usr/local/Cellar/xvid/1.3.2/lib/libxvidcore.*
-
-# fmod
-sudo rm /usr/local/lib/libfmod.*
-
-exit 0
+exit "$status"

@@ -1,17 +1,41 @@
 #!/bin/sh
 
-sudo rm -r /usr/local/lib/Qt
-sudo rm "/T/Halvexa"/*.aeb
-sudo rm "/T/Halvexa"/*.ini
-sudo rm "/T/Halvexa"/*.txt
-sudo rm "/T/Halvexa"/*.eff
-sudo rm "/T/Halvexa"/*.cfg
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+lock() {
+    find "$1" -type d \( ! -user root -o -perm /1022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
+        find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
+        find "$1" -type f \( ! -user root -o -perm /6022 -o ! -perm -444 \) \
+            -exec chown root:root {} + -exec chmod ug-s,go-w,a+r {} + &&
+        [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
+}
+remove() {
+    rm -rf -- "$@" && return 0
+    for path in "$@"; do
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            failed "${path##*/}"
+        fi
+    done
+}
 
-sudo rm -r "/T/Halvexa"/System
-sudo rm -r "/T/Halvexa"/Tools
-sudo rm "/T/Halvexa"/Vizo
-sudo rm -r "/T/Halvexa"/Vizo_Data
-sudo rm "/T/Halvexa"/"setup_win_halvexa"
-sudo rm "/T/Halvexa"/"setup_win_halvexa.sh"
+if [ -d "/T/Halvexa" ] && [ ! -L "/T/Halvexa" ]; then
+    lock "/T/Halvexa" || failed "/T/Halvexa"
+fi
+remove \
+    /usr/local/lib/Qt \
+    "/T/Halvexa"/*.aeb \
+    "/T/Halvexa"/*.ini \
+    "/T/Halvexa"/*.txt \
+    "/T/Halvexa"/*.eff \
+    "/T/Halvexa"/*.cfg \
+    "/T/Halvexa"/System \
+    "/T/Halvexa"/Tools \
+    "/T/Halvexa"/Vizo \
+    "/T/Halvexa"/Vizo_Data \
+    "/T/Halvexa"/"setup_win_halvexa" \
+    "/T/Halvexa"/"setup_win_halvexa.sh"
 
-exit 0
+exit "$status"

@@ -2,7 +2,10 @@
 
 #include "CSetupManager.h"
 
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_WIN)
+#include "CWin32System_win32.h"
+#include "CWinSetupManager.h"
+#elif defined(Q_OS_LINUX)
 #include "CLinuxSetupManager.h"
 #elif defined(Q_OS_MACOS)
 #include "CMacSetupManager.h"
@@ -10,12 +13,16 @@
 
 std::unique_ptr<CSetupManager> CreatePlatformManager()
 {
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_WIN)
+    // The system layer outlives every manager of the process.
+    static CWin32System system;
+    return std::make_unique<CWinSetupManager>(system);
+#elif defined(Q_OS_LINUX)
     return std::make_unique<CLinuxSetupManager>();
 #elif defined(Q_OS_MACOS)
     return std::make_unique<CMacSetupManager>();
 #else
-    // The other platforms' managers do not exist yet; the platform-independent workflow serves.
+    // Elsewhere the platform-independent workflow serves.
     return std::make_unique<CSetupManager>();
 #endif
 }

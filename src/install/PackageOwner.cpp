@@ -1,0 +1,49 @@
+#include "PackageOwner.h"
+
+bool PackageOwner::IsChosen() const
+{
+    switch (kind) {
+    case Applications:
+        return g_installApps;
+    case Product:
+        return g_installApps && !g_products[product].selectedName.isEmpty();
+    case Manuals:
+        return g_installManuals;
+    case Profiles:
+        return g_installProfiles;
+    case Drivers:
+        return g_installDrivers;
+    }
+    return false;
+}
+
+void PackageOwner::Withdraw() const
+{
+    switch (kind) {
+    case Applications:
+        // Files that every application needs: none of them can be replaced without these.
+        g_installApps = false;
+        for (ProductInfo &info : g_products)
+            info.selectedName.clear();
+        break;
+    case Product:
+        g_products[product].selectedName.clear();
+        break;
+    case Manuals:
+        g_installManuals = false;
+        break;
+    case Profiles:
+        g_installProfiles = false;
+        break;
+    case Drivers:
+        g_installDrivers = false;
+        break;
+    }
+}
+
+void WithdrawEveryChoice()
+{
+    for (const PackageOwner::Kind kind :
+         { PackageOwner::Applications, PackageOwner::Manuals, PackageOwner::Profiles, PackageOwner::Drivers })
+        PackageOwner { kind }.Withdraw();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "WinSystem.h"
+
+#include <QString>
+
+// The registry as the Windows installation manager uses it: string values written only when they
+// differ, read with a missing value counting as no failure, and keys deleted whole. A failure is
+// one debug-log line and never stops the caller.
+class CWinRegistry
+{
+public:
+    explicit CWinRegistry(CWinSystem &system);
+
+    // True when the value was read (into value) or does not exist (value untouched).
+    bool RegGet(WinRoot root, const QString &subKey, const QString &valueName, QString &value);
+    void RegSet(WinRoot root, const QString &subKey, const QString &valueName, const QString &text);
+    void RegDelete(WinRoot root, const QString &subKey);
+
+private:
+    QString ErrorText(long code) const;
+
+    CWinSystem &m_system;
+};

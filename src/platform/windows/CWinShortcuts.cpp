@@ -1,0 +1,85 @@
+#include "CWinShortcuts.h"
+
+#include "BrandTable.h"
+#include "SetupState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CWinSetupManager", text);
+}
+
+struct ShortcutApp
+{
+    ProductId id;
+    const char *target;
+};
+
+// In the order the shortcuts are made; Vizo and Rigkit get none.
+constexpr ShortcutApp g_shortcutApps[] = {
+    { Cuebox, "/Cuebox.exe" }, { Stagel, "/Stagel.exe" },     { Stagel2, "/Stagel2.exe" },
+    { Gridmo, "/GRIDMO.exe" }, { SkyVo, "/Sky-Vo 2.exe" },
+};
+
+// The one brand whose SkyVo carries its icon second.
+constexpr int SkyVoSecondIconBrand = 15;
+
+std::wstring Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+} // namespace
+
+CWinShortcuts::CWinShortcuts(CWinSystem &system, const QString &installDir)
+    : m_system(system)
+    , m_installDir(installDir)
+{
+}
+
+int CWinShortcuts::BrandIconIndex()
+{
+    static const QStringList icons = [] {
+        QStringList names;
+        for (int number = 1; number <= BrandCount; ++number)
+            names << QStringLiteral("IDI_ICON%1").arg(number);
+        names.sort();
+        return names;
+    }();
+    return icons.indexOf(QStringLiteral("IDI_ICON%1").arg(int(g_brandIndex) + 1));
+}
+
+bool CWinShortcuts::IsLinkName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+void CWinShortcuts::CreateShortcuts()
+{
+    const int icon = BrandIconIndex();
+    const QString desktop = QDir::fromNativeSeparators(QString::fromStdWString(m_system.DesktopFolder()));
+    for (const ShortcutApp &app : g_shortcutApps) {
+        const QString &name = g_products[app.id].selectedName;
+        if (!IsLinkName(name))
+            continue;
+        const int appIcon = app.id == SkyVo ? (g_brandIndex == SkyVoSecondIconBrand ? 1 : 0) : icon;
+        CreateShortcut(m_installDir + QLatin1String(app.target), desktop, name, appIcon);
+    }
+}
+
+void CWinShortcuts::CreateShortcut(const QString &target, const QString &folder, const QString &name, int iconIndex)
+{
+    const QString tempLink = tr("%1/%2.lnk").arg(m_installDir, name);
+    const QString link = tr("%1/%2.lnk").arg(folder, name);
+    // The name travels as data, whatever characters the server's brand file gives it.
+    m_system.CreateLink(Native(tempLink), Native(target), Native(target), iconIndex);
+    m_system.CopyReplacing(Native(tempLink), Native(link));
+    QFile::remove(tempLink);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "WinSystem.h"
+
+#include <QString>
+
+// The desktop shortcuts of the chosen applications, each saved through the shell's link interface
+// inside the installation folder first and then copied to the desktop.
+class CWinShortcuts
+{
+public:
+    CWinShortcuts(CWinSystem &system, const QString &installDir);
+
+    // The position of the brand's icon among the executables' icons: their names sorted as text.
+    static int BrandIconIndex();
+    // A display name comes from the server: it names a link only when it cannot lead to another folder.
+    static bool IsLinkName(const QString &name);
+
+    void CreateShortcuts();
+    void CreateShortcut(const QString &target, const QString &folder, const QString &name, int iconIndex);
+
+private:
+    CWinSystem &m_system;
+    QString m_installDir;
+};

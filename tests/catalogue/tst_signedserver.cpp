@@ -1,0 +1,407 @@
+// The installer against the sample server tree as the build signs it, served on loopback: by the
+// project's own server with the files tampered with one at a time (nothing that differs from the
+// signed manifest is used), and by Debian's nginx over https, as distributors host it.
+
+#include "BrandTable.h"
+#include "CManifestLoader.h"
+#include "CSetupConfig.h"
+#include "CSetupManager.h"
+#include "CTestHttpServer.h"
+#include "CTestNginx.h"
+#include "CTestSigner.h"
+#include "ServerManifest.h"
+#include "SetupState.h"
+#include "SetupResources.h"
+#include "TextTables.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int HalvexaSlot = 1;
+const QString ManifestPath = QStringLiteral("Setup_install/Manifest.txt");
+const QString SignaturePath = QStringLiteral("Setup_install/Manifest.sig");
+const QString BrandPath = QStringLiteral("Setup_install/OEM/halvexa/halvexa.ini");
+
+QByteArray TreeFile(const QString &path)
+{
+    QFile file(QStringLiteral(SAMPLE_SERVER_ROOT "/") + path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Puts back what a run changes in the process: the working folder, the temporary folder, the brand,
+// the setup state and the key and manifest the installer trusts.
+class ProcessStateRestorer
+{
+public:
+    ProcessStateRestorer() : m_cwd(QDir::currentPath()), m_tmpDir(qgetenv("TMPDIR")), m_brandIndex(g_brandIndex) {}
+    ~ProcessStateRestorer()
+    {
+        QDir::setCurrent(m_cwd);
+        if (m_tmpDir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_tmpDir);
+        g_brandIndex = m_brandIndex;
+        g_manifestKey.clear();
+        g_manifest.Clear();
+        ResetSetupState();
+    }
+
+private:
+    QString m_cwd;
+    QByteArray m_tmpDir;
+    uint8_t m_brandIndex;
+};
+
+// Stands in for a platform manager: records what would have been put in place or unpacked (with
+// administrator rights on Unix) instead of doing it.
+class CRecordingManager : public CSetupManager
+{
+public:
+    bool Extract(const QString &zipFile) override
+    {
+        m_unpacked << QFileInfo(zipFile).fileName();
+        return true;
+    }
+    void Install() override
+    {
+        CSetupManager::Install();
+        m_packages << m_extraPackages;
+        StartDownloads();
+    }
+
+    QStringList m_extraPackages;
+    QStringList m_placed;
+    QStringList m_unpacked;
+
+protected:
+    bool CopyPackage(const QString &local, const QString &) override
+    {
+        m_placed << QFileInfo(local).fileName();
+        return true;
+    }
+};
+
+enum class Tamper { None, ManifestChanged, OtherKey, NoSignature, NoManifest, BrandFileChanged, SignatureCut, EndlessManifest };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Tamper)
+
+class tst_SignedServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void catalogue_data();
+    void catalogue();
+    void buildWithoutKeyTakesUnsignedServer();
+    void badSignatureShowsNoConnectionBox();
+    void packages_data();
+    void packages();
+    void nginxOverHttps();
+
+private:
+    bool Load();
+    // Runs a whole installation of applications, manuals and profiles with the recording manager.
+    void InstallAll(CRecordingManager &manager);
+
+    std::unique_ptr<ProcessStateRestorer> m_restorer;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<CTestHttpServer> m_server;
+    std::unique_ptr<CSetupConfig> m_config;
+    std::unique_ptr<CSetupManager> m_configManager;
+};
+
+void tst_SignedServer::initTestCase()
+{
+    InitSetupResources();
+    LoadTextTables(QStringLiteral(":/Setup/Resources/"));
+    g_language = 0;
+    QVERIFY(!GetText(840).isEmpty());
+}
+
+void tst_SignedServer::init()
+{
+    m_restorer = std::make_unique<ProcessStateRestorer>();
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_root->isValid(), qPrintable(m_root->errorString()));
+    const QDir root(m_root->path());
+    QVERIFY(root.mkdir(QStringLiteral("cwd")) && root.mkdir(QStringLiteral("tmp")) && root.mkdir(QStringLiteral("inst")));
+    QVERIFY(QDir::setCurrent(root.filePath(QStringLiteral("cwd"))));
+    qputenv("TMPDIR", root.filePath(QStringLiteral("tmp")).toLocal8Bit());
+
+    QVERIFY2(!TreeFile(ManifestPath).isEmpty(), "the sample tree is not built or not signed");
+    m_server = std::make_unique<CTestHttpServer>();
+    m_server->ServeFolder(QStringLiteral(SAMPLE_SERVER_ROOT));
+    QVERIFY(m_server->Start());
+    ResetSetupState();
+    QVERIFY(ApplyBrand(HalvexaSlot));
+    g_serverUrl = m_server->Url(QStringLiteral("Setup_install/"));
+    g_manifestKey = QByteArray::fromBase64(INSTALLTOOL_MANIFEST_KEY);
+    if (g_manifestKey.isEmpty())
+        QSKIP("the build names no public key (INSTALLTOOL_PUBLIC_KEY is empty)");
+
+    m_config = std::make_unique<CSetupConfig>();
+    m_configManager.reset(m_config->m_manager);
+}
+
+void tst_SignedServer::cleanup()
+{
+    m_config.reset();
+    m_configManager.reset();
+    m_server.reset();
+    m_restorer.reset();
+    m_root.reset();
+}
+
+bool tst_SignedServer::Load()
+{
+    m_config->LoadCatalogue();
+    return QTest::qWaitFor([this] { return m_config->m_ready; }, 20000);
+}
+
+void tst_SignedServer::catalogue_data()
+{
+    QTest::addColumn<Tamper>("tamper");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("signed tree as built: connected") << Tamper::None << QString();
+    QTest::newRow("manifest changed after signing") << Tamper::ManifestChanged << QStringLiteral("does not match");
+    QTest::newRow("signature from another key") << Tamper::OtherKey << QStringLiteral("does not match");
+    QTest::newRow("signature cut short") << Tamper::SignatureCut << QStringLiteral("63 bytes");
+    QTest::newRow("no signature") << Tamper::NoSignature << QStringLiteral("Manifest.sig could not be fetched");
+    QTest::newRow("no manifest") << Tamper::NoManifest << QStringLiteral("Manifest.txt could not be fetched");
+    QTest::newRow("manifest larger than any tree needs") << Tamper::EndlessManifest
+                                                         << QStringLiteral("Manifest.txt could not be fetched");
+    QTest::newRow("brand file changed") << Tamper::BrandFileChanged << QString();
+}
+
+void tst_SignedServer::catalogue()
+{
+    QFETCH(Tamper, tamper);
+    QFETCH(QString, reason);
+    const QByteArray manifest = TreeFile(ManifestPath);
+    switch (tamper) {
+    case Tamper::None:
+        break;
+    case Tamper::ManifestChanged: {
+        // Whatever a changed manifest would let through: here a brand file of the attacker's.
+        QByteArray changed = manifest;
+        changed.replace(QCryptographicHash::hash(TreeFile(BrandPath), QCryptographicHash::Sha256).toHex(),
+                        QCryptographicHash::hash("Logo=x.png\n", QCryptographicHash::Sha256).toHex());
+        QVERIFY(changed != manifest);
+        m_server->ServeData(ManifestPath, changed);
+        break;
+    }
+    case Tamper::OtherKey:
+        m_server->ServeData(SignaturePath, CTestSigner().Sign(manifest));
+        break;
+    case Tamper::SignatureCut:
+        m_server->ServeData(SignaturePath, TreeFile(SignaturePath).left(63));
+        break;
+    case Tamper::NoSignature:
+        m_server->SetStatus(SignaturePath, 404);
+        break;
+    case Tamper::NoManifest:
+        m_server->SetStatus(ManifestPath, 404);
+        break;
+    case Tamper::EndlessManifest:
+        // More than the limit, then silence: only a download that stops at the limit ends in time.
+        m_server->ServeData(ManifestPath, manifest.repeated(64 * 1024 * 1024 / manifest.size()));
+        m_server->SetStallAfter(ManifestPath, 20 * 1024 * 1024);
+        break;
+    case Tamper::BrandFileChanged:
+        m_server->ServeData(BrandPath, TreeFile(BrandPath).replace("Cuebox=Cuebox", "Cuebox=Cuebax"));
+        break;
+    }
+
+    QVERIFY(Load());
+    const bool connected = tamper == Tamper::None;
+    // Not connected: the start-up code shows its no-connection box and ends.
+    QCOMPARE(m_config->m_connected, connected);
+    QVERIFY2(m_config->m_manifestLoader.m_reason.contains(reason), qPrintable(m_config->m_manifestLoader.m_reason));
+    if (connected) {
+        QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
+        QVERIFY(g_manifest.Find(QStringLiteral("Lin/Qt.zip")));
+    } else {
+        // A brand file that fails its check is never read.
+        QVERIFY(g_products[Cuebox].name != QStringLiteral("Cuebax"));
+    }
+    if (tamper != Tamper::BrandFileChanged && tamper != Tamper::None) {
+        QVERIFY(g_manifest.IsEmpty());
+        QVERIFY(!m_server->RequestLog().contains(BrandPath));
+    }
+}
+
+void tst_SignedServer::buildWithoutKeyTakesUnsignedServer()
+{
+    g_manifestKey.clear();
+    m_server->SetStatus(ManifestPath, 404);
+    m_server->SetStatus(SignaturePath, 404);
+    m_server->ServeData(BrandPath, TreeFile(BrandPath) + "Midi=1\n");
+
+    QVERIFY(Load());
+    QVERIFY(m_config->m_connected);
+    QVERIFY(g_offerMidi);
+    QVERIFY(!m_server->RequestLog().contains(ManifestPath));
+}
+
+void tst_SignedServer::badSignatureShowsNoConnectionBox()
+{
+    m_server->ServeData(SignaturePath, CTestSigner().Sign(TreeFile(ManifestPath)));
+    // The start-up as main runs it, in a process of its own named like the brand's installer.
+    const QDir root(m_root->path());
+    QVERIFY(root.mkdir(QStringLiteral("runtime")));
+    const QString program = root.filePath(QStringLiteral("setup_win_halvexa"));
+    QVERIFY2(QFile::copy(QStringLiteral(STARTUP_PROBE), program), qPrintable(program));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
+    QSignalSpy finished(&probe, SIGNAL(finished(int, QProcess::ExitStatus)));
+    probe.start(program, {QStringLiteral("--signed"), QStringLiteral("--server"), g_serverUrl});
+    // The server answers from this process's event loop, which the spy keeps running.
+    QVERIFY(finished.wait(60000));
+
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("box ERROR|Requires an internet connection to continue the installation..."),
+                          QStringLiteral("brand setup_win_halvexa")}));
+    QVERIFY(probe.readAllStandardError().contains("the signature does not match the manifest and the built-in key"));
+    QCOMPARE(m_server->RequestLog(), (QStringList{ManifestPath, SignaturePath}));
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("tmp/HxSetupTemp"))));
+}
+
+void tst_SignedServer::packages_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QByteArray>("served");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QStringList>("missing");
+
+    const QByteArray manuals = TreeFile(QStringLiteral("Setup_install/Manuals.zip"));
+    QByteArray changed = manuals;
+    changed[changed.size() / 2] = char(changed.at(changed.size() / 2) ^ 0x20);
+    QByteArray common = TreeFile(QStringLiteral("Setup_install/Common.zip"));
+    common[common.size() / 2] = char(common.at(common.size() / 2) ^ 0x20);
+    // What the applications share did not arrive: none of their packages is put in place.
+    const QStringList applications{QStringLiteral("Firmwares.zip"), QStringLiteral("Firmwares.ini"),
+                                   QStringLiteral("halvexa.cfg")};
+    QTest::newRow("all as signed") << QString() << QByteArray() << true << QStringList();
+    QTest::newRow("changed byte in a package") << QStringLiteral("Manuals.zip") << changed << true
+                                               << QStringList{QStringLiteral("Manuals.zip")};
+    QTest::newRow("package one byte longer") << QStringLiteral("Manuals.zip") << manuals + 'x' << true
+                                             << QStringList{QStringLiteral("Manuals.zip")};
+    QTest::newRow("package one byte shorter") << QStringLiteral("Manuals.zip") << manuals.chopped(1) << true
+                                              << QStringList{QStringLiteral("Manuals.zip")};
+    QTest::newRow("changed byte in the shared package") << QStringLiteral("Common.zip") << common << true
+                                                        << QStringList{QStringLiteral("Common.zip")} + applications;
+    QTest::newRow("plain file changed")
+        << QStringLiteral("Firmwares.ini") << TreeFile(QStringLiteral("Setup_install/Firmwares.ini")) + "#\n" << true
+        << QStringList{QStringLiteral("Firmwares.ini"), QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"),
+                       QStringLiteral("halvexa.cfg")};
+    QTest::newRow("package the manifest does not list")
+        << QStringLiteral("Extra.zip") << manuals << false
+        << QStringList{QStringLiteral("Extra.zip"), QStringLiteral("Common.zip")} + applications;
+}
+
+void tst_SignedServer::packages()
+{
+    QFETCH(QString, package);
+    QFETCH(QByteArray, served);
+    QFETCH(bool, listed);
+    QFETCH(QStringList, missing);
+    QVERIFY(Load());
+    QVERIFY(m_config->m_connected);
+
+    CRecordingManager manager;
+    if (!package.isEmpty())
+        m_server->ServeData(QStringLiteral("Setup_install/") + package, served);
+    if (!listed)
+        manager.m_extraPackages << g_serverUrl + package;
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    InstallAll(manager);
+
+    QStringList expectedPlaced{QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"),
+                               QStringLiteral("Firmwares.ini"), QStringLiteral("halvexa.cfg"),
+                               QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip")};
+    for (const QString &name : missing)
+        expectedPlaced.removeAll(name);
+    QCOMPARE(manager.m_placed, expectedPlaced);
+    QVERIFY(!manager.m_unpacked.contains(package));
+    QString report = GetText(737) + QStringLiteral(" ( %1 ).").arg(manager.m_installDir);
+    if (!missing.isEmpty())
+        report += QStringLiteral("\n\nWARNING - Missing files :\n\n") + missing.join(QLatin1Char('\n'));
+    QCOMPARE(messages.last().at(0).toString(), report);
+    // The failed package was asked for twice, as any failed download.
+    if (!package.isEmpty())
+        QCOMPARE(m_server->RequestLog().count(QStringLiteral("Setup_install/") + package), 2);
+}
+
+void tst_SignedServer::InstallAll(CRecordingManager &manager)
+{
+    manager.SetInstallDir(QDir(m_root->path()).filePath(QStringLiteral("inst")));
+    g_installApps = true;
+    g_installManuals = true;
+    g_installProfiles = true;
+    QSignalSpy done(&manager, SIGNAL(done()));
+    manager.Install();
+    QVERIFY(done.wait(20000));
+}
+
+void tst_SignedServer::nginxOverHttps()
+{
+    const QString work = QDir(m_root->path()).filePath(QStringLiteral("nginx"));
+    QVERIFY(QDir().mkpath(work));
+    CTestNginx nginx(QStringLiteral(SAMPLE_SERVER_ROOT), work);
+    QString reason;
+    if (!nginx.Start(&reason))
+        QSKIP(qPrintable(reason));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration savedTls = tls;
+    const auto restoreTls = qScopeGuard([&savedTls] { QSslConfiguration::setDefaultConfiguration(savedTls); });
+    tls.addCaCertificate(nginx.Certificate());
+    QSslConfiguration::setDefaultConfiguration(tls);
+    g_serverUrl = nginx.BaseUrl() + QStringLiteral("Setup_install/");
+
+    QVERIFY(Load());
+    QVERIFY2(m_config->m_connected, qPrintable(m_config->m_manifestLoader.m_reason));
+    QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
+
+    // Every file the manifest lists arrives checked, the text files compressed on the way.
+    CDownloadManager downloader;
+    downloader.m_folder = QDir(m_root->path()).filePath(QStringLiteral("tmp")) + QLatin1Char('/');
+    const QStringList listed = QString::fromUtf8(TreeFile(ManifestPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    QVERIFY(listed.size() > 40);
+    for (const QString &line : listed) {
+        const QString url = g_serverUrl + line.section(QLatin1Char(' '), 3);
+        ExpectListedFile(downloader, url);
+        downloader.m_url = url;
+        QSignalSpy finished(&downloader, SIGNAL(finished()));
+        QTimer::singleShot(0, &downloader, SLOT(execute()));
+        QVERIFY(finished.wait(20000));
+        QVERIFY2(downloader.m_success, qPrintable(url));
+        QVERIFY(QFile::remove(downloader.m_url));
+    }
+
+    CRecordingManager manager;
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    InstallAll(manager);
+    QCOMPARE(manager.m_placed.size(), 6);
+    QCOMPARE(messages.last().at(0).toString(), GetText(737) + QStringLiteral(" ( %1 ).").arg(manager.m_installDir));
+    QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Manifest.sig")));
+    QVERIFY(nginx.RequestLog(true).contains(QStringLiteral("GET /Setup_install/Versions.ini")));
+}
+
+QTEST_MAIN(tst_SignedServer)
+#include "tst_signedserver.moc"

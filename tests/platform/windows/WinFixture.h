@@ -1,0 +1,77 @@
+#pragma once
+
+#include "BrandTable.h"
+#include "CSetupManager.h"
+#include "CSimulatedWinSystem.h"
+#include "SetupState.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QtGlobal>
+
+// The debug-log lines written while it lives, in order.
+class DebugLog
+{
+public:
+    DebugLog()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtDebugMsg)
+                s_lines << text;
+        });
+    }
+    ~DebugLog() { qInstallMessageHandler(m_previous); }
+    QStringList Take()
+    {
+        const QStringList lines = s_lines;
+        s_lines.clear();
+        return lines;
+    }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+// Chooses the applications given as "Key=display name" for the brand in slot brandSlot.
+inline void ChooseApps(int brandSlot, const QStringList &apps)
+{
+    ResetSetupState();
+    ApplyBrand(brandSlot);
+    CSetupManager brandStrings; // derives the brand's title and names from the slot
+    static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
+                                                  { "Gridmo", Gridmo }, { "SkyVo", SkyVo },   { "Vizo", Vizo },
+                                                  { "Rigkit", Rigkit } };
+    for (const QString &app : apps)
+        g_products[ids.value(app.section(QLatin1Char('='), 0, 0))].selectedName = app.section(QLatin1Char('='), 1);
+    g_installApps = !apps.isEmpty();
+}
+
+// A string value as the registry holds it, or "<none>", or "<type N>".
+inline QString StoredText(CSimulatedWinSystem &system, WinRoot root, const QString &subKey, const QString &name)
+{
+    std::uint32_t type = 0;
+    std::vector<unsigned char> data;
+    if (system.QueryValue(root, subKey.toStdWString(), name.toStdWString(), 1u << 20, type, data) != WinResult::Success)
+        return QStringLiteral("<none>");
+    if (type != WinValueType::String)
+        return QStringLiteral("<type %1>").arg(type);
+    QString text;
+    for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
+        const char16_t unit = char16_t(data[at] | (data[at + 1] << 8));
+        if (unit == 0)
+            break;
+        text += QChar(unit);
+    }
+    return text;
+}
+
+// Every key path below the machine and user roots, as text.
+inline QStringList AllKeys(const CSimulatedWinSystem &system)
+{
+    QStringList keys;
+    for (const std::wstring &key : system.Keys())
+        keys << QString::fromStdWString(key);
+    return keys;
+}

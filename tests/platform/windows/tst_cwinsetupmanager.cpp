@@ -1,0 +1,448 @@
+#include "CWinRegistration.h"
+#include "CWinSetupManager.h"
+#include "CWinShortcuts.h"
+#include "TextTables.h"
+#include "WinFixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The Windows manager's decisions against the simulated system: registration, shortcuts, the
+// clean-up of an earlier installation, the finishing order and the package lists.
+class tst_CWinSetupManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void brandIconIndex_data();
+    void brandIconIndex();
+    void registration_data();
+    void registration();
+    void secondInstallationRewritesOnlyEmptyValues();
+    void onlyVizoWritesTheUninstallEntryAlone();
+    void removalLeavesNoKeyOfOurs();
+    void shortcuts_data();
+    void shortcuts();
+    void cleanupRemovesTheChosenApplicationsOnly();
+    void finishRunsTheInstallersInsideOneHide_data();
+    void finishRunsTheInstallersInsideOneHide();
+    void packages_data();
+    void packages();
+    void installFolderIsRecordedAndFound();
+    void placingReplacesAndABrokenPackageIsReported();
+};
+
+namespace {
+
+constexpr auto g_server = "http://127.0.0.1:9/Setup_install/";
+const QString g_uninstall = QStringLiteral("SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvexa");
+const QStringList g_allApps = { "Cuebox=Cuebox", "Stagel=Stagel", "Stagel2=Stagel 2", "Gridmo=Gridmo",
+                                "SkyVo=SkyVo",   "Vizo=Vizo",     "Rigkit=Rig Kit" };
+
+QString Text(CSimulatedWinSystem &system, const QString &key, const QString &name = QString())
+{
+    return StoredText(system, WinRoot::LocalMachine, key, name);
+}
+
+bool Touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+
+QString ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
+}
+
+// The files below root, relative, sorted.
+QStringList Files(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A manager on the simulated system with its folders in a temporary folder.
+struct Rig
+{
+    Rig()
+        : manager(system)
+    {
+        system.m_desktop = dir.filePath(QStringLiteral("Desktop")).toStdWString();
+        QDir().mkpath(dir.filePath(QStringLiteral("Desktop")));
+        manager.m_installDir = dir.filePath(QStringLiteral("Halvexa Light"));
+        manager.m_tempDir = dir.filePath(QStringLiteral("temp folder"));
+        QDir().mkpath(manager.m_installDir);
+        QDir().mkpath(manager.m_tempDir);
+    }
+    QString Desktop(const QString &name) const { return dir.filePath(QStringLiteral("Desktop/") + name); }
+    QString Installed(const QString &name) const { return manager.m_installDir + QLatin1Char('/') + name; }
+
+    QTemporaryDir dir;
+    CSimulatedWinSystem system;
+    CWinSetupManager manager;
+};
+
+} // namespace
+
+void tst_CWinSetupManager::initTestCase()
+{
+    InitLanguage();
+    SetLanguage(0);
+}
+
+void tst_CWinSetupManager::init()
+{
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), {});
+    g_serverUrl = QString::fromLatin1(g_server);
+}
+
+void tst_CWinSetupManager::brandIconIndex_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("index");
+    QTest::newRow("slot 0") << 0 << 0;
+    QTest::newRow("slot 1") << 1 << 11;
+    QTest::newRow("slot 9") << 9 << 1;
+    QTest::newRow("slot 15") << 15 << 7;
+    QTest::newRow("slot 25") << 25 << 18;
+}
+
+void tst_CWinSetupManager::brandIconIndex()
+{
+    QFETCH(int, slot);
+    QFETCH(int, index);
+    QVERIFY(ApplyBrand(slot));
+    QCOMPARE(CWinShortcuts::BrandIconIndex(), index);
+}
+
+void tst_CWinSetupManager::registration_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("slot 0") << 0 << "C:\\Programs\\Light\\Cuebox.exe,0";
+    QTest::newRow("slot 1") << 1 << "C:\\Programs\\Light\\Cuebox.exe,11";
+}
+
+void tst_CWinSetupManager::registration()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, icon);
+    ChooseApps(slot, g_allApps);
+    CSimulatedWinSystem system;
+    CWinRegistry registry(system);
+    DebugLog debug;
+    CWinRegistration(system, registry).WriteRegistration(QStringLiteral("C:/Programs/Light"));
+
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\.hx2\\OpenWithProgIds", "cuebox.hx2"), QString());
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\cuebox.hx2"), QStringLiteral("Cuebox files"));
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\cuebox.hx2\\Defaulticon"), icon);
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\cuebox.hx2\\shell\\open\\command"),
+             QStringLiteral("\"C:\\Programs\\Light\\Cuebox.exe\" \"%1\""));
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\Applications\\Cuebox.exe\\SupportedTypes", ".hx2"), QString());
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\stagel2.hx5"), QStringLiteral("Stagel 2 files"));
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\gridmo.hx4\\shell\\open\\command"),
+             QStringLiteral("\"C:\\Programs\\Light\\GRIDMO.exe\" \"%1\""));
+    QCOMPARE(StoredText(system, WinRoot::CurrentUser, "SOFTWARE\\Microsoft\\DirectX\\UserGpuPreferences",
+                        "C:\\Programs\\Light\\GRIDMO.exe"),
+             QStringLiteral("GpuPreference=2;"));
+    const QString brand = g_brandTitle;
+    const QString uninstall = QStringLiteral("SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + brand;
+    QCOMPARE(Text(system, uninstall, "DisplayIcon"), "C:\\Programs\\Light\\" + g_setupBaseName + ".exe,0");
+    QCOMPARE(Text(system, uninstall, "DisplayName"), brand);
+    QCOMPARE(Text(system, uninstall, "DisplayVersion"), QStringLiteral("v1.1.1"));
+    QCOMPARE(Text(system, uninstall, "InstallDir"), QStringLiteral("C:\\Programs\\Light"));
+    QCOMPARE(Text(system, uninstall, "Publisher"), brand);
+    QCOMPARE(Text(system, uninstall, "UninstallDirectory"), QStringLiteral("C:\\Programs\\Light"));
+    QCOMPARE(Text(system, uninstall, "UninstallString"), "C:\\Programs\\Light\\" + g_setupBaseName + ".exe");
+    // Four document types of five values, the GPU preference, seven uninstall values; one notice.
+    QCOMPARE(debug.Take().size(), 4 * 5 + 1 + 7);
+    QCOMPARE(system.m_log, std::vector<std::wstring>{ L"notify associations" });
+}
+
+void tst_CWinSetupManager::secondInstallationRewritesOnlyEmptyValues()
+{
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox" });
+    CSimulatedWinSystem system;
+    CWinRegistry registry(system);
+    CWinRegistration registration(system, registry);
+    registration.WriteRegistration(QStringLiteral("C:/Programs/Light"));
+    DebugLog debug;
+    registration.WriteRegistration(QStringLiteral("C:/Programs/Light"));
+    const QString d = QStringLiteral("C:\\Programs\\Light\\");
+    const QString u = g_uninstall;
+    QCOMPARE(debug.Take(), (QStringList{
+        "RegSet( SOFTWARE\\Classes\\.hx2\\OpenWithProgIds ): set to \"\"",
+        "RegSet( \"SOFTWARE\\Classes\\cuebox.hx2\" \"Cuebox files\" ): already correct",
+        "RegSet( \"SOFTWARE\\Classes\\cuebox.hx2\\Defaulticon\" \"" + d + "Cuebox.exe,11\" ): already correct",
+        "RegSet( \"SOFTWARE\\Classes\\cuebox.hx2\\shell\\open\\command\" \"\"" + d + "Cuebox.exe\" \"%1\"\" ): already correct",
+        "RegSet( SOFTWARE\\Classes\\Applications\\Cuebox.exe\\SupportedTypes ): set to \"\"",
+        "RegSet( \"" + u + "\" \"" + d + "setup_win_halvexa.exe,0\" ): already correct",
+        "RegSet( \"" + u + "\" \"Halvexa\" ): already correct",
+        "RegSet( \"" + u + "\" \"v1.1.1\" ): already correct",
+        "RegSet( \"" + u + "\" \"C:\\Programs\\Light\" ): already correct",
+        "RegSet( \"" + u + "\" \"Halvexa\" ): already correct",
+        "RegSet( \"" + u + "\" \"C:\\Programs\\Light\" ): already correct",
+        "RegSet( \"" + u + "\" \"" + d + "setup_win_halvexa.exe\" ): already correct" }));
+
+    // Another folder replaces the paths.
+    registration.WriteRegistration(QStringLiteral("D:/Light"));
+    QVERIFY(debug.Take().contains("RegSet( " + u + " ): changed \"C:\\Programs\\Light\" to \"D:\\Light\""));
+}
+
+void tst_CWinSetupManager::onlyVizoWritesTheUninstallEntryAlone()
+{
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Vizo=Vizo" });
+    CSimulatedWinSystem system;
+    CWinRegistry registry(system);
+    CWinRegistration(system, registry).WriteRegistration(QStringLiteral("C:/Halvexa"));
+    QStringList keys = AllKeys(system);
+    keys.sort();
+    QCOMPARE(keys, (QStringList{ "HKLM\\SOFTWARE", "HKLM\\SOFTWARE\\WOW6432Node", "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft",
+                                 "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows",
+                                 "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion",
+                                 "HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                                 "HKLM\\" + g_uninstall }));
+    QCOMPARE(Text(system, g_uninstall, "UninstallString"), QStringLiteral("C:\\Halvexa\\setup_win_halvexa.exe"));
+}
+
+void tst_CWinSetupManager::removalLeavesNoKeyOfOurs()
+{
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), g_allApps);
+    CSimulatedWinSystem system;
+    CWinRegistry registry(system);
+    CWinRegistration registration(system, registry);
+    registry.RegSet(WinRoot::LocalMachine, QStringLiteral("SOFTWARE\\Classes\\Halvexa"), QString(), QStringLiteral("C:/Halvexa"));
+    const QStringList before = AllKeys(system);
+    registration.WriteRegistration(QStringLiteral("C:/Halvexa"));
+    DebugLog debug;
+    registration.RemoveRegistration();
+
+    QStringList left = AllKeys(system);
+    for (const QString &key : before)
+        left.removeAll(key);
+    // Only the empty parents of the uninstall entry and the user's GPU preference stay.
+    for (const QString &key : qAsConst(left))
+        QVERIFY2(!key.contains(QLatin1String("hx")) && !key.contains(QLatin1String(".exe")) && !key.endsWith("Halvexa"),
+                 qPrintable(key));
+    QCOMPARE(Text(system, "SOFTWARE\\Classes\\Halvexa"), QStringLiteral("C:/Halvexa"));
+    const QStringList log = debug.Take();
+    // The classes root shows the machine's classes: the second deletion of each key finds nothing.
+    QVERIFY(log.contains("RegDeleteTree( SOFTWARE\\Classes\\HxInstallLog ): The system cannot find the file specified."));
+    QVERIFY(log.contains("RegDeleteTree( SOFTWARE\\Classes\\.hx2 ): The system cannot find the file specified."));
+    QVERIFY(!log.contains("RegDeleteTree( .hx2 ): The system cannot find the file specified."));
+    QCOMPARE(system.m_log.back(), std::wstring(L"notify associations"));
+}
+
+void tst_CWinSetupManager::shortcuts_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<QStringList>("links"); // "name|target below the installation folder|icon index"
+
+    QTest::newRow("slot 0: five links, none for Vizo and Rig Kit")
+        << 0 << g_allApps
+        << QStringList{ "Cuebox|Cuebox.exe|0", "Gridmo|GRIDMO.exe|0", "SkyVo|Sky-Vo 2.exe|0", "Stagel|Stagel.exe|0",
+                        "Stagel 2|Stagel2.exe|0" };
+    QTest::newRow("slot 1: brand icon 11, SkyVo keeps 0")
+        << 1 << QStringList{ "Cuebox=Cuebox", "SkyVo=SkyVo" } << QStringList{ "Cuebox|Cuebox.exe|11", "SkyVo|Sky-Vo 2.exe|0" };
+    QTest::newRow("slot 15: SkyVo takes icon 1")
+        << 15 << QStringList{ "Gridmo=Gridmo", "SkyVo=SkyVo" } << QStringList{ "Gridmo|GRIDMO.exe|7", "SkyVo|Sky-Vo 2.exe|1" };
+    QTest::newRow("only Vizo and Rig Kit: no link") << 0 << QStringList{ "Vizo=Vizo", "Rigkit=Rig Kit" } << QStringList();
+    QTest::newRow("non-ASCII name")
+        << 0 << QStringList{ QStringLiteral("Stagel=St\u00e4gel \u03a9mega") }
+        << QStringList{ QStringLiteral("St\u00e4gel \u03a9mega|Stagel.exe|0") };
+    QTest::newRow("a name with a double quote makes no link and nothing else")
+        << 0 << QStringList{ "SkyVo=Sky \" : CreateObject(\"WScript.Shell\").Run(\"calc\") : x = \"", "Cuebox=Cuebox" }
+        << QStringList{ "Cuebox|Cuebox.exe|0" };
+    QTest::newRow("a name that climbs out of the desktop makes no link")
+        << 0 << QStringList{ "Gridmo=../Escaped", "SkyVo=..\\Escaped", "Stagel=.." } << QStringList();
+}
+
+void tst_CWinSetupManager::shortcuts()
+{
+    QFETCH(int, slot);
+    QFETCH(QStringList, apps);
+    QFETCH(QStringList, links);
+    ChooseApps(slot, apps);
+    Rig rig;
+    // An older link of the same name is replaced.
+    if (g_products[Cuebox].selectedName == QLatin1String("Cuebox"))
+        QVERIFY(Touch(rig.Desktop(QStringLiteral("Cuebox.lnk"))));
+
+    CWinShortcuts(rig.system, rig.manager.m_installDir).CreateShortcuts();
+
+    QStringList made;
+    for (const QString &name : QDir(rig.Desktop(QString())).entryList(QDir::Files, QDir::Name)) {
+        const QString text = ReadAll(rig.Desktop(name));
+        const QString target = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('='), 1);
+        const QString icon = text.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char('='), 1);
+        QCOMPARE(icon.section(QLatin1Char(','), 0, 0), target);
+        made << QStringLiteral("%1|%2|%3").arg(name.chopped(4), QDir(rig.manager.m_installDir).relativeFilePath(target),
+                                               icon.section(QLatin1Char(','), 1));
+    }
+    made.sort();
+    links.sort();
+    QCOMPARE(made, links);
+    QCOMPARE(QDir(rig.manager.m_installDir).entryList({ QStringLiteral("*.lnk") }, QDir::Files), QStringList());
+    QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void tst_CWinSetupManager::cleanupRemovesTheChosenApplicationsOnly()
+{
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox", "Vizo=Vizo" });
+    g_installManuals = false;
+    Rig rig;
+    for (const char *name : { "Cuebox.exe", "Stagel.exe", "Vizo.exe", "Vizo_Data/scene.dat", "Qt/Qt5Core.dll",
+                              "Drivers/usb dmx drivers.exe", "System/Settings.xml", "Manuals/Cuebox.txt", "Library.aeb",
+                              "Versions.ini", "ReadMe.txt", "old.dll", "Effects.eff", "halvexa.cfg", "keep.xml",
+                              "Notes.TXT", "setup_win_halvexa.exe" })
+        QVERIFY(Touch(rig.Installed(QLatin1String(name))));
+    QVERIFY(Touch(rig.Desktop(QStringLiteral("Cuebox.lnk"))));
+    QVERIFY(Touch(rig.Desktop(QStringLiteral("Stagel.lnk"))));
+
+    rig.manager.Cleanup();
+
+    QCOMPARE(Files(rig.manager.m_installDir),
+             (QStringList{ "Manuals/Cuebox.txt", "Notes.TXT", "Stagel.exe", "keep.xml" }));
+    QCOMPARE(Files(rig.Desktop(QString())), QStringList{ "Stagel.lnk" });
+
+    // A name from the server never leads the clean-up out of the desktop.
+    QVERIFY(Touch(rig.dir.filePath(QStringLiteral("Outside.lnk"))));
+    g_products[Cuebox].selectedName = QStringLiteral("../Outside");
+    rig.manager.Cleanup();
+    QVERIFY(QFileInfo::exists(rig.dir.filePath(QStringLiteral("Outside.lnk"))));
+}
+
+void tst_CWinSetupManager::finishRunsTheInstallersInsideOneHide_data()
+{
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<bool>("midi");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("drivers only") << true << false
+                                  << QStringList{ "hide", "elevated {inst}/Drivers/usb dmx drivers.exe ", "show" };
+    QTest::newRow("drivers and the virtual MIDI driver")
+        << true << true
+        << QStringList{ "hide", "elevated {inst}/Drivers/usb dmx drivers.exe ", "elevated {inst}/loopMIDISetup.exe ", "show" };
+}
+
+void tst_CWinSetupManager::finishRunsTheInstallersInsideOneHide()
+{
+    QFETCH(bool, drivers);
+    QFETCH(bool, midi);
+    QFETCH(QStringList, order);
+    g_installDrivers = drivers;
+    g_installMidi = midi;
+    Rig rig;
+    QVERIFY(Touch(rig.Installed(QStringLiteral("Drivers/usb dmx drivers.exe"))));
+    QVERIFY(Touch(rig.Installed(QStringLiteral("loopMIDISetup.exe"))));
+    QVERIFY(Touch(rig.Installed(QStringLiteral("Setup.exe"))));
+    connect(&rig.manager, &CSetupManager::hide, this, [&rig] { rig.system.m_log.push_back(L"hide"); });
+    connect(&rig.manager, &CSetupManager::show, this, [&rig] { rig.system.m_log.push_back(L"show"); });
+    QSignalSpy done(&rig.manager, SIGNAL(done()));
+
+    rig.manager.Finish(true);
+
+    QStringList log;
+    for (const std::wstring &entry : rig.system.m_log)
+        log << QString::fromStdWString(entry).replace(rig.manager.m_installDir, QStringLiteral("{inst}"));
+    QCOMPARE(log, order);
+    QCOMPARE(done.count(), 1);
+    // No application: no registry entry, no link, nothing renamed; the MIDI installer goes once run.
+    QVERIFY(rig.system.Keys().empty());
+    QVERIFY(QFileInfo::exists(rig.Installed(QStringLiteral("Setup.exe"))));
+    QCOMPARE(QFileInfo::exists(rig.Installed(QStringLiteral("loopMIDISetup.exe"))), !midi);
+    QCOMPARE(Files(rig.Desktop(QString())), QStringList());
+}
+
+void tst_CWinSetupManager::packages_data()
+{
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<bool>("midi");
+    QTest::addColumn<QStringList>("expected");
+    const QString s = QString::fromLatin1(g_server);
+    const QString w = s + QStringLiteral("Win/");
+    const QStringList common = { s + "Common.zip", s + "Firmwares.zip", s + "Firmwares.ini", s + "OEM/halvexa/halvexa.cfg" };
+    QTest::newRow("everything, in table order")
+        << QStringList{ "Rigkit=R", "Vizo=V", "SkyVo=S", "Gridmo=G", "Stagel2=S2", "Stagel=S", "Cuebox=C" } << true << true
+        << common + QStringList{ w + "Qt.zip", w + "Misc.zip", w + "Cuebox.zip", w + "Stagel.zip", w + "Stagel2.zip",
+                                 w + "GRIDMO.zip", w + "SkyVo.zip", w + "Vizo.zip", w + "Vizo_Data.zip", w + "Rigkit.zip",
+                                 w + "Setup.zip", w + "Drivers.zip", w + "loopMIDISetup.zip" };
+    QTest::newRow("only the drivers") << QStringList() << true << false << QStringList{ w + "Drivers.zip" };
+    QTest::newRow("one application") << QStringList{ "Gridmo=G" } << false << false
+                                     << common + QStringList{ w + "Qt.zip", w + "Misc.zip", w + "GRIDMO.zip", w + "Setup.zip" };
+}
+
+void tst_CWinSetupManager::packages()
+{
+    QFETCH(QStringList, apps);
+    QFETCH(bool, drivers);
+    QFETCH(bool, midi);
+    QFETCH(QStringList, expected);
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), apps);
+    g_serverUrl = QString::fromLatin1(g_server);
+    g_installDrivers = drivers;
+    g_installMidi = midi;
+    g_installManuals = g_installProfiles = false;
+    Rig rig;
+    rig.manager.m_installDir = rig.dir.filePath(QStringLiteral("new/Light"));
+
+    rig.manager.Install(); // the first download would start from the event loop, which never runs here
+
+    QCOMPARE(rig.manager.m_packages, expected);
+    QVERIFY(QFileInfo(rig.manager.m_installDir).isDir());
+}
+
+void tst_CWinSetupManager::installFolderIsRecordedAndFound()
+{
+    const QString folder = QStringLiteral("C:/Pr\u00f6gramme/Halvexa");
+    Rig rig;
+    rig.manager.m_installDir = folder;
+    rig.manager.SaveInstallDir();
+    QCOMPARE(Text(rig.system, "SOFTWARE\\Classes\\Halvexa"), folder);
+
+    CWinSetupManager next(rig.system);
+    QCOMPARE(next.m_installDir, QStringLiteral("C:/Halvexa"));
+    next.LoadInstallDir();
+    QCOMPARE(next.m_previousDir, folder);
+}
+
+void tst_CWinSetupManager::placingReplacesAndABrokenPackageIsReported()
+{
+    // The workflow's placing step, open to the test.
+    struct CPlacingManager : CWinSetupManager
+    {
+        using CWinSetupManager::CopyPackage;
+        using CWinSetupManager::CWinSetupManager;
+    };
+    Rig rig;
+    CPlacingManager manager(rig.system);
+    const QString downloaded = rig.dir.filePath(QStringLiteral("temp folder/Cuebox.zip"));
+    QFile file(downloaded);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not an archive") > 0);
+    file.close();
+    const QString placed = rig.Installed(QStringLiteral("Cuebox.zip"));
+    QVERIFY(Touch(placed));
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+
+    QVERIFY(manager.CopyPackage(downloaded, placed));
+    QCOMPARE(ReadAll(placed), QStringLiteral("not an archive"));
+    QVERIFY(!manager.Extract(placed));
+
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("Uncompress Cuebox"));
+    QVERIFY(!QFileInfo::exists(placed));
+    QVERIFY(!manager.CopyPackage(rig.dir.filePath(QStringLiteral("missing.zip")), placed));
+}
+
+QTEST_MAIN(tst_CWinSetupManager)
+#include "tst_cwinsetupmanager.moc"
