@@ -261,10 +261,8 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
               << QStringLiteral("cd ") + QLatin1String(library.version) << QStringLiteral("mkdir -p lib");
         if (engines)
             lines << QStringLiteral("cd lib") << QStringLiteral("mkdir -p engines");
-        lines << QString() << QStringLiteral("cp %1/ffmpeg/Cellar/%2/* %3 || failed %2").arg(t, d, folder);
-        if (engines)
-            lines << QStringLiteral("cp %1/ffmpeg/Cellar/openssl/engines/* %2/engines || failed engines").arg(t, folder);
-        lines << QString();
+        // With its folders: openssl brings its engines in one.
+        lines << QString() << QStringLiteral("cp -R %1/ffmpeg/Cellar/%2/* %3 || failed %2").arg(t, d, folder) << QString();
         for (const char *file : library.files) {
             if (file)
                 lines << LinkLines(library, QLatin1String(file)) << QString();

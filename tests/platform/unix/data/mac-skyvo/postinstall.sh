@@ -42,7 +42,7 @@ mkdir -p 1.28
 cd 1.28
 mkdir -p lib
 
-cp "/T/Halvexa temp"/ffmpeg/Cellar/faac/* /usr/local/Cellar/faac/1.28/lib || failed faac
+cp -R "/T/Halvexa temp"/ffmpeg/Cellar/faac/* /usr/local/Cellar/faac/1.28/lib || failed faac
 
 ln -sfn /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/lib/libfaac.0.0.0.dylib || failed libfaac.0.0.0.dylib
 ln -sfn /usr/local/Cellar/faac/1.28/lib/libfaac.0.0.0.dylib /usr/local/Cellar/faac/1.28/lib/libfaac.0.dylib || failed libfaac.0.dylib
@@ -58,7 +58,7 @@ mkdir -p 2.1.3
 cd 2.1.3
 mkdir -p lib
 
-cp "/T/Halvexa temp"/ffmpeg/Cellar/ffmpeg/* /usr/local/Cellar/ffmpeg/2.1.3/lib || failed ffmpeg
+cp -R "/T/Halvexa temp"/ffmpeg/Cellar/ffmpeg/* /usr/local/Cellar/ffmpeg/2.1.3/lib || failed ffmpeg
 
 ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/lib/libavcodec.55.39.101.dylib || failed libavcodec.55.39.101.dylib
 ln -sfn /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.39.101.dylib /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.55.dylib || failed libavcodec.55.dylib
@@ -122,7 +122,7 @@ mkdir -p 3.99.5
 cd 3.99.5
 mkdir -p lib
 
-cp "/T/Halvexa temp"/ffmpeg/Cellar/lame/* /usr/local/Cellar/lame/3.99.5/lib || failed lame
+cp -R "/T/Halvexa temp"/ffmpeg/Cellar/lame/* /usr/local/Cellar/lame/3.99.5/lib || failed lame
 
 ln -sfn /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/lib/libmp3lame.0.dylib || failed libmp3lame.0.dylib
 ln -sfn /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.0.dylib /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.dylib || failed libmp3lame.dylib
@@ -138,8 +138,7 @@ mkdir -p lib
 cd lib
 mkdir -p engines
 
-cp "/T/Halvexa temp"/ffmpeg/Cellar/openssl/* /usr/local/Cellar/openssl/1.0.1f/lib || failed openssl
-cp "/T/Halvexa temp"/ffmpeg/Cellar/openssl/engines/* /usr/local/Cellar/openssl/1.0.1f/lib/engines || failed engines
+cp -R "/T/Halvexa temp"/ffmpeg/Cellar/openssl/* /usr/local/Cellar/openssl/1.0.1f/lib || failed openssl
 
 ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/lib/libcrypto.1.0.0.dylib || failed libcrypto.1.0.0.dylib
 ln -sfn /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.1.0.0.dylib /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.dylib || failed libcrypto.dylib
@@ -157,7 +156,7 @@ mkdir -p r2197.4
 cd r2197.4
 mkdir -p lib
 
-cp "/T/Halvexa temp"/ffmpeg/Cellar/x264/* /usr/local/Cellar/x264/r2197.4/lib || failed x264
+cp -R "/T/Halvexa temp"/ffmpeg/Cellar/x264/* /usr/local/Cellar/x264/r2197.4/lib || failed x264
 
 ln -sfn /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/lib/libx264.125.dylib || failed libx264.125.dylib
 ln -sfn /usr/local/Cellar/x264/r2197.4/lib/libx264.125.dylib /usr/local/Cellar/x264/r2197.4/lib/libx264.dylib || failed libx264.dylib
@@ -171,7 +170,7 @@ mkdir -p 1.3.2
 cd 1.3.2
 mkdir -p lib
 
-cp "/T/Halvexa temp"/ffmpeg/Cellar/xvid/* /usr/local/Cellar/xvid/1.3.2/lib || failed xvid
+cp -R "/T/Halvexa temp"/ffmpeg/Cellar/xvid/* /usr/local/Cellar/xvid/1.3.2/lib || failed xvid
 
 ln -sfn /usr/local/Cellar/xvid/1.3.2/lib/libxvidcore.4.dylib /usr/local/lib/libxvidcore.4.dylib || failed libxvidcore.4.dylib
 
