@@ -11,20 +11,14 @@
 #   SERVE        tools/sampleserver/serve.py
 # Exits 77, which CTest reports as skipped, when no private namespace can be made here.
 set -eu
+# shellcheck source-path=SCRIPTDIR source=sandboxrun.sh
+. "$(dirname "$0")/sandboxrun.sh"
 
-user=installtest
 other=installother
-# shellcheck disable=SC2016 # the dollar sign belongs to the password
-password='S3cret pw$1'
 
 if [ "${1:-}" = "--inside" ]; then
-    probe=$2 root=$3 serve=$4
-    mkdir -p /opt/installtest
-    cp "$probe" /opt/installtest/tst_linuxinstall
-    chmod 755 /opt/installtest /opt/installtest/tst_linuxinstall
-    # The installer's temporary folder goes to a shared folder like /tmp, but not the host's.
-    shared_tmp=/run/installtest-tmp
-    mkdir -m 1777 "$shared_tmp"
+    root=$3
+    prepare_probe "$2"
     # As on a system with udev, whether or not the host has it.
     mkdir -p /etc/udev/rules.d
     broken=/srv/installtest-broken
@@ -61,48 +55,16 @@ EOF_PY
     # Another user of the machine, without sudo rights: the one the installation must resist.
     useradd -m -s /bin/sh "$other"
 
-    python3 "$serve" --root "$root" --port-file /run/sandbox/port-full --log /run/sandbox/server-full.log &
-    full=$!
-    python3 "$serve" --root "$broken" --port-file /run/sandbox/port-broken --log /run/sandbox/server-broken.log &
-    partial=$!
-    python3 "$serve" --root "$faulty" --port-file /run/sandbox/port-faulty --log /run/sandbox/server-faulty.log &
-    damaged=$!
-    python3 "$serve" --root "$newer" --port-file /run/sandbox/port-newer --log /run/sandbox/server-newer.log &
-    update=$!
-    trap 'kill "$full" "$partial" "$damaged" "$update" 2>/dev/null || true' EXIT
-    tries=0
-    while [ ! -s /run/sandbox/port-full ] || [ ! -s /run/sandbox/port-broken ] || [ ! -s /run/sandbox/port-faulty ] \
-        || [ ! -s /run/sandbox/port-newer ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "linuxinstall: the sample servers did not start" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
-
-    status=0
-    runuser -u "$user" -- env HOME="/home/$user" USER="$user" LOGNAME="$user" SANDBOX=1 TMPDIR="$shared_tmp" \
-        QT_QPA_PLATFORM=offscreen INSTALLTEST_PASSWORD="$password" \
-        INSTALLTEST_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-full)/Setup_install/" \
-        INSTALLTEST_BROKEN_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-broken)/Setup_install/" \
-        INSTALLTEST_FAULTY_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-faulty)/Setup_install/" \
-        INSTALLTEST_READONLY_DIR="$readonly_dir" \
-        INSTALLTEST_NEWER_SERVER="http://127.0.0.1:$(cat /run/sandbox/port-newer)/Setup_install/" \
-        INSTALLTEST_NEWER_TREE="$newer/Setup_install" INSTALLTEST_OTHER="$other" \
-        /opt/installtest/tst_linuxinstall || status=$?
-    if [ "$status" != 0 ]; then
-        echo "--- requests to the sample servers" >&2
-        cat /run/sandbox/server-full.log /run/sandbox/server-broken.log /run/sandbox/server-faulty.log \
-            /run/sandbox/server-newer.log >&2 || true
-    fi
-    exit "$status"
+    start_servers "$4" "full=$root" "broken=$broken" "faulty=$faulty" "newer=$newer"
+    run_probe INSTALLTEST_SERVER="$(server_url full)" INSTALLTEST_BROKEN_SERVER="$(server_url broken)" \
+        INSTALLTEST_FAULTY_SERVER="$(server_url faulty)" INSTALLTEST_READONLY_DIR="$readonly_dir" \
+        INSTALLTEST_NEWER_SERVER="$(server_url newer)" INSTALLTEST_NEWER_TREE="$newer/Setup_install" \
+        INSTALLTEST_OTHER="$other"
 fi
 
 [ $# -eq 4 ] || { sed -n '7,12p' "$0" >&2; exit 2; }
-probe=$1 enter=$2 root=$3 serve=$4
-if [ ! -f "$root/Setup_install/Versions.ini" ]; then
-    echo "linuxinstall: no sample server tree in $root (build the target sample_tree)" >&2
+if [ ! -f "$3/Setup_install/Versions.ini" ]; then
+    echo "linuxinstall: no sample server tree in $3 (build the target sample_tree)" >&2
     exit 1
 fi
 
@@ -110,34 +72,5 @@ fi
 # the installer inside works in a private one, and other tests running beside this one use the host's.
 watched="/etc/passwd /etc/shadow /etc/group /usr/local/bin/Halvexa /usr/local/Halvexa.log /usr/local/lib/Qt
 /usr/bin/Cuebox.sh /usr/share/applications/cuebox.desktop /etc/udev/rules.d/60-Halvexa.rules"
-snapshot() {
-    for path in $watched; do
-        if [ -f "$path" ]; then
-            sha256sum "$path" 2>/dev/null || echo "unreadable $path"
-        elif [ -e "$path" ]; then
-            echo "exists $path"
-        fi
-    done
-}
-before=$(snapshot)
-
-status=0
-sh "$enter" --net --user "$user" --password "$password" -- sh "$0" --inside "$probe" "$root" "$serve" || status=$?
-if [ "$status" = 77 ]; then
-    echo "SKIPPED: no private mount and network namespace can be made here (needs root and unshare)"
-    exit 77
-fi
-
-after=$(snapshot)
-if [ "$before" != "$after" ]; then
-    echo "linuxinstall: the host changed:" >&2
-    printf '%s\n' "$before" > /tmp/linuxinstall-before.$$
-    printf '%s\n' "$after" | diff /tmp/linuxinstall-before.$$ - >&2 || true
-    rm -f /tmp/linuxinstall-before.$$
-    exit 1
-fi
-if id "$user" >/dev/null 2>&1 || id "$other" >/dev/null 2>&1; then
-    echo "linuxinstall: a test user exists on the host" >&2
-    exit 1
-fi
-exit "$status"
+users="$user $other"
+run_sandboxed "$0" "$@"

@@ -7,6 +7,7 @@
 #include "SelectionFixture.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "UnixScripts.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -36,6 +37,7 @@ private slots:
     void generatedFiles_data();
     void generatedFiles();
     void aliasScriptsReachFinderUnchanged();
+    void rootRunsOnlyWhatMacOsHas();
 };
 
 namespace {
@@ -350,6 +352,31 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     QCOMPARE(targets, expected);
     // The name with a slash stays one file name inside the installation folder.
     QCOMPARE(QFileInfo(targets.last()).dir().path(), inst);
+}
+
+// Everything the macOS build runs as root keeps to what the BSD tools of macOS understand, and
+// never calls sudo from inside the root shell.
+void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas()
+{
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, true, true);
+    const QString inst = QStringLiteral("/Applications/Halvexa");
+    const QString temp = QStringLiteral("/tmp/Halvexa");
+    const QString runs = QStringList{
+        MacPostInstallScript(temp, inst),
+        MacDriverScript(temp),
+        MacCleanupScript(inst),
+        PlacementScript(inst, { temp + QStringLiteral("/Common.zip"), temp + QStringLiteral("/Halvexa.cfg") },
+                        ScriptDialect::Bsd),
+        RootCopyCommand(temp + QStringLiteral("/a"), inst + QStringLiteral("/b"), ScriptDialect::Bsd),
+    }.join(QLatin1Char('\n'));
+    // GNU's -T of install and mv, install -D, find -perm /MODE and -printf, stat -c, cp -a, a group
+    // named root, and an inner sudo.
+    static const QRegularExpression gnuOnly(QStringLiteral(
+        "\\b(install|mv)\\b[^\\n]* -[A-Za-z]*[TD]\\b|-perm /|-printf|stat -c|cp -a|:root\\b|\\bsudo\\b"));
+    const QRegularExpressionMatch match = gnuOnly.match(runs);
+    QVERIFY2(!match.hasMatch(), qPrintable(match.captured(0)));
+    // The same texts in the dialect of the Linux build do hold them: the check can see them.
+    QVERIFY(gnuOnly.match(PlacementScript(inst, { temp + QStringLiteral("/Common.zip") })).hasMatch());
 }
 
 QTEST_MAIN(tst_CMacSetupManager)
