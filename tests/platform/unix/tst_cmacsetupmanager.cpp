@@ -30,6 +30,8 @@ private slots:
     void defaultFolder();
     void packages_data();
     void packages();
+    void packageOwners_data();
+    void packageOwners();
     void unpackDestination_data();
     void unpackDestination();
     void bundleIdentifier_data();
@@ -155,6 +157,44 @@ void tst_CMacSetupManager::packages()
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), apps, installApps, false, drivers);
     g_brandFolder = QStringLiteral("halvexa");
     QCOMPARE(MacPackageUrls(), expected);
+}
+
+// The manager with the workflow's question "what does this package serve" open to the test.
+struct MacOwners : CMacSetupManager
+{
+    using CMacSetupManager::OwnerOf;
+};
+
+void tst_CMacSetupManager::packageOwners_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("product");
+
+    const int none = ProductCount;
+    QTest::newRow("an application's bundle") << "Mac/GRIDMO.zip" << int(PackageOwner::Product) << int(Gridmo);
+    QTest::newRow("an application's icon") << "OEM/halvexa/Stagel2.icns" << int(PackageOwner::Product) << int(Stagel2);
+    QTest::newRow("Vizo") << "Mac/Vizo.zip" << int(PackageOwner::Product) << int(Vizo);
+    QTest::newRow("Rigkit") << "Mac/Rigkit.zip" << int(PackageOwner::Product) << int(Rigkit);
+    QTest::newRow("the drivers") << "Mac/Drivers.zip" << int(PackageOwner::Drivers) << none;
+    QTest::newRow("the libraries serve every application") << "Mac/ffmpeg.zip" << int(PackageOwner::Applications) << none;
+    QTest::newRow("the installer's bundle too") << "Mac/Setup.zip" << int(PackageOwner::Applications) << none;
+    QTest::newRow("the manuals, as everywhere") << "Manuals.zip" << int(PackageOwner::Manuals) << none;
+    QTest::newRow("a Linux package is no macOS application") << "Lin/GRIDMO.zip" << int(PackageOwner::Applications) << none;
+}
+
+// A package that does not arrive withdraws exactly what it serves.
+void tst_CMacSetupManager::packageOwners()
+{
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    QFETCH(int, product);
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), {}, true, false, false);
+    g_brandFolder = QStringLiteral("halvexa");
+    const MacOwners manager;
+    const PackageOwner owner = manager.OwnerOf(QString::fromLatin1(g_testServer) + path);
+    QCOMPARE(int(owner.kind), kind);
+    QCOMPARE(int(owner.product), product);
 }
 
 void tst_CMacSetupManager::unpackDestination_data()
