@@ -2,6 +2,7 @@
 #include "CSetupConfig.h"
 #include "CSetupManager.h"
 #include "CTestHttpServer.h"
+#include "ProcessStateRestorer.h"
 #include "SetupState.h"
 
 #include <QtTest>
@@ -16,36 +17,6 @@ const QString CataloguePath = QStringLiteral("Setup_install/Versions.ini");
 const QString LogoPath = QStringLiteral("Setup_install/OEM/halvexa/logo.png");
 const QByteArray LogoBytes("\x89PNG not really an image", 25);
 
-// Everything a catalogue run changes in the process, put back afterwards: the setup state, the brand,
-// the working folder and the system temporary folder (where the installer's temporary folder lives).
-class ProcessStateRestorer
-{
-public:
-    ProcessStateRestorer()
-        : m_cwd(QDir::currentPath())
-        , m_tmpDir(qgetenv("TMPDIR"))
-        , m_brandIndex(g_brandIndex)
-        , m_brandSetupName(g_brandSetupName)
-    {
-    }
-    ~ProcessStateRestorer()
-    {
-        QDir::setCurrent(m_cwd);
-        if (m_tmpDir.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_tmpDir);
-        g_brandIndex = m_brandIndex;
-        g_brandSetupName = m_brandSetupName;
-        ResetSetupState();
-    }
-
-private:
-    QString m_cwd;
-    QByteArray m_tmpDir;
-    uint8_t m_brandIndex;
-    QString m_brandSetupName;
-};
 
 bool WriteFile(const QString &path, const QByteArray &content)
 {

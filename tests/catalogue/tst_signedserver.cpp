@@ -9,6 +9,7 @@
 #include "CTestHttpServer.h"
 #include "CTestNginx.h"
 #include "CTestSigner.h"
+#include "ProcessStateRestorer.h"
 #include "ServerManifest.h"
 #include "SetupState.h"
 #include "SetupResources.h"
@@ -31,30 +32,6 @@ QByteArray TreeFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Puts back what a run changes in the process: the working folder, the temporary folder, the brand,
-// the setup state and the key and manifest the installer trusts.
-class ProcessStateRestorer
-{
-public:
-    ProcessStateRestorer() : m_cwd(QDir::currentPath()), m_tmpDir(qgetenv("TMPDIR")), m_brandIndex(g_brandIndex) {}
-    ~ProcessStateRestorer()
-    {
-        QDir::setCurrent(m_cwd);
-        if (m_tmpDir.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_tmpDir);
-        g_brandIndex = m_brandIndex;
-        g_manifestKey.clear();
-        g_manifest.Clear();
-        ResetSetupState();
-    }
-
-private:
-    QString m_cwd;
-    QByteArray m_tmpDir;
-    uint8_t m_brandIndex;
-};
 
 // Stands in for a platform manager: records what would have been put in place or unpacked (with
 // administrator rights on Unix) instead of doing it.

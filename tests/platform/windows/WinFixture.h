@@ -5,6 +5,8 @@
 #include "CSimulatedWinSystem.h"
 #include "SetupState.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QMap>
 #include <QStringList>
 #include <QtGlobal>
@@ -33,6 +35,17 @@ private:
     static inline QStringList s_lines;
     QtMessageHandler m_previous;
 };
+
+// The files below root, relative, sorted.
+inline QStringList Files(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
 
 // Chooses the applications given as "Key=display name" for the brand in slot brandSlot.
 inline void ChooseApps(int brandSlot, const QStringList &apps)

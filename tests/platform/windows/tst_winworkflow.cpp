@@ -21,16 +21,6 @@ private slots:
 
 namespace {
 
-QStringList Files(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 // Runs one step of the manager up to done() and returns the last message.
 QString RunToDone(CWinSetupManager &manager, void (CWinSetupManager::*step)())
 {
