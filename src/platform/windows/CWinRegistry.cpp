@@ -41,7 +41,12 @@ bool CWinRegistry::RegGet(WinRoot root, const QString &subKey, const QString &va
         qDebug().noquote() << tr("RegGetValue( %1 ) found type unhandled %2").arg(subKey, QString::number(type));
         return false;
     }
-    // UTF-16 units up to the terminating zero; a value stored without one is taken whole.
+    value = StoredString(data);
+    return true;
+}
+
+QString CWinRegistry::StoredString(const std::vector<unsigned char> &data)
+{
     QString text;
     for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
         const char16_t unit = char16_t(data[at] | (data[at + 1] << 8));
@@ -49,8 +54,7 @@ bool CWinRegistry::RegGet(WinRoot root, const QString &subKey, const QString &va
             break;
         text += QChar(unit);
     }
-    value = text;
-    return true;
+    return text;
 }
 
 void CWinRegistry::RegSet(WinRoot root, const QString &subKey, const QString &valueName, const QString &text)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The registry as the Windows installation manager uses it: string values written only when they
 // differ, read with a missing value counting as no failure, and keys deleted whole. A failure is
 // one debug-log line and never stops the caller.
@@ -16,6 +18,10 @@ public:
     bool RegGet(WinRoot root, const QString &subKey, const QString &valueName, QString &value);
     void RegSet(WinRoot root, const QString &subKey, const QString &valueName, const QString &text);
     void RegDelete(WinRoot root, const QString &subKey);
+
+    // The text of a string value's stored bytes: UTF-16 units up to the terminating zero; a value
+    // stored without one is taken whole.
+    static QString StoredString(const std::vector<unsigned char> &data);
 
 private:
     QString ErrorText(long code) const;

@@ -3,6 +3,7 @@
 #include "BrandTable.h"
 #include "CSetupManager.h"
 #include "CSimulatedWinSystem.h"
+#include "CWinRegistry.h"
 #include "SetupState.h"
 
 #include <QDir>
@@ -70,14 +71,7 @@ inline QString StoredText(CSimulatedWinSystem &system, WinRoot root, const QStri
         return QStringLiteral("<none>");
     if (type != WinValueType::String)
         return QStringLiteral("<type %1>").arg(type);
-    QString text;
-    for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
-        const char16_t unit = char16_t(data[at] | (data[at + 1] << 8));
-        if (unit == 0)
-            break;
-        text += QChar(unit);
-    }
-    return text;
+    return CWinRegistry::StoredString(data);
 }
 
 // Every key path below the machine and user roots, as text.
