@@ -3,7 +3,8 @@
 // checks every package, and with curl, and prints both throughputs, their ratio and the download
 // manager's peak resident memory.
 //
-//   bench_download [scratch folder]     default /tmp/installtool-bench-download; removed afterwards
+//   bench_download [folder]     makes its scratch folder inside folder (default: the system's
+//                               temporary folder) and removes only that afterwards
 //
 // The same program is the server ("serve <folder>") and the client ("fetch <url> <folder> <size> <sha256>").
 
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -231,5 +233,11 @@ int main(int argc, char *argv[])
         return Serve(args.value(2));
     if (args.value(1) == QLatin1String("fetch"))
         return Fetch(args.value(2), args.value(3), args.value(4).toLongLong(), args.value(5).toLatin1());
-    return Compare(args.size() > 1 ? args.at(1) : QStringLiteral("/tmp/installtool-bench-download"));
+    // Only a folder of its own is ever removed: the folder given may hold anything.
+    QTemporaryDir scratch((args.size() > 1 ? args.at(1) : QDir::tempPath()) + QStringLiteral("/installtool-bench-XXXXXX"));
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "cannot create a scratch folder: %s\n", qPrintable(scratch.errorString()));
+        return 1;
+    }
+    return Compare(scratch.path());
 }

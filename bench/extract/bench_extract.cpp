@@ -4,8 +4,9 @@
 // Prints the median of the per-round ratios against each tool, the extractor's peak memory, and
 // checks that all three wrote the same files byte for byte.
 //
-//   bench_extract [scratch folder] [small|big]   default /tmp/installtool-bench-extract, both
-//                                                archives; the folder is removed afterwards
+//   bench_extract [folder] [small|big]   both archives by default; makes its scratch folder inside
+//                                        folder (default: the system's temporary folder) and
+//                                        removes only that afterwards
 
 #include "CZipExtractor.h"
 
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <quazip/quazip.h>
@@ -263,13 +265,15 @@ int main(int argc, char *argv[])
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--extract"))
         return ExtractAndReport(arguments.at(2));
 
-    const QString work = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("/tmp/installtool-bench-extract");
-    const QString only = arguments.size() > 2 ? arguments.at(2) : QString();
-    QDir(work).removeRecursively();
-    if (!QDir().mkpath(work)) {
-        fprintf(stderr, "cannot create %s\n", qPrintable(work));
+    // Only a folder of its own is ever removed: the folder given may hold anything.
+    QTemporaryDir scratch((arguments.size() > 1 ? arguments.at(1) : QDir::tempPath())
+                          + QStringLiteral("/installtool-bench-XXXXXX"));
+    if (!scratch.isValid()) {
+        fprintf(stderr, "cannot create a scratch folder: %s\n", qPrintable(scratch.errorString()));
         return 1;
     }
+    const QString work = scratch.path();
+    const QString only = arguments.size() > 2 ? arguments.at(2) : QString();
     struct Case
     {
         const char *key;
@@ -297,6 +301,5 @@ int main(int argc, char *argv[])
             return 1;
         QFile::remove(archive);
     }
-    QDir(work).removeRecursively();
     return 0;
 }
