@@ -80,6 +80,7 @@ private slots:
     void catalogue_data();
     void catalogue();
     void buildWithoutKeyTakesUnsignedServer();
+    void drippingManifestEndsWithinTimeLimit();
     void badSignatureShowsNoConnectionBox();
     void packages_data();
     void packages();
@@ -229,6 +230,19 @@ void tst_SignedServer::buildWithoutKeyTakesUnsignedServer()
     QVERIFY(m_config->m_connected);
     QVERIFY(g_offerMidi);
     QVERIFY(!m_server->RequestLog().contains(ManifestPath));
+}
+
+void tst_SignedServer::drippingManifestEndsWithinTimeLimit()
+{
+    m_server->SetDrip(ManifestPath, 1, 1000);
+    m_config->m_timeLimit = 1500;
+    QSignalSpy loaded(&m_config->m_manifestLoader, SIGNAL(loaded(bool)));
+    QVERIFY(Load());
+    QVERIFY(!m_config->m_connected);
+    // The manifest's own download is given up too, not left to go on behind the no-connection box.
+    QCOMPARE(loaded.count(), 1);
+    QVERIFY(m_config->m_manifestLoader.m_reason.contains(QStringLiteral("given up")));
+    QVERIFY(!m_server->RequestLog().contains(BrandPath));
 }
 
 void tst_SignedServer::badSignatureShowsNoConnectionBox()
