@@ -20,6 +20,9 @@ namespace {
 constexpr int TextSuccessful = 737;
 constexpr int TextFailed = 738;
 constexpr int TextDownloading = 739;
+constexpr int TextNothingInstalled = 852;
+constexpr int TextStopped = 854;
+constexpr int TextEarlierUnchanged = 855;
 
 } // namespace
 
@@ -46,6 +49,9 @@ void CSetupManager::Install()
     m_running = true;
     m_stopRequested = false;
     m_downloading = false;
+    m_committed = false;
+    m_failureReason.clear();
+    m_appsChosen = g_installApps;
     // Nothing of the earlier installation is touched before every package is here: the clean-up
     // and the record of the folder wait until the downloads are over.
     CreateTempDir();
@@ -82,9 +88,12 @@ void CSetupManager::Uninstall()
 void CSetupManager::StartDownloads()
 {
     // Refused before the first byte, and reported from the event loop like any end of a run.
-    const QString refusal = CDiskSpaceCheck(m_packages).Refusal(m_tempDir, m_installDir);
+    QString refusal = InstallRefusal();
+    if (refusal.isEmpty())
+        refusal = CDiskSpaceCheck(m_packages).Refusal(m_tempDir, m_installDir);
     if (!refusal.isEmpty()) {
         QTimer::singleShot(0, this, [this, refusal] {
+            m_running = false;
             RemoveTempDir();
             FinishWithMessage(refusal);
         });
@@ -183,8 +192,22 @@ void CSetupManager::OnNothingToDownload()
 void CSetupManager::EndStoppedRun()
 {
     // Nothing has been placed yet: the earlier installation and its record stay as they were.
+    EndUnchanged(TextStopped);
+}
+
+void CSetupManager::EndUnchanged(int reasonRow)
+{
+    m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
     WithdrawEveryChoice();
     Finish(false);
+}
+
+bool CSetupManager::AnythingChosen() const
+{
+    // A run for applications that can place none of them has failed, whatever else it could place.
+    if (m_appsChosen && !g_installApps)
+        return false;
+    return g_installApps || g_installManuals || g_installProfiles || g_installDrivers;
 }
 
 void CSetupManager::PlaceArrivedPackages()
@@ -196,6 +219,10 @@ void CSetupManager::PlaceArrivedPackages()
     // What lacks a package keeps its earlier files: it is neither cleaned up nor partly replaced,
     // and its packages that did arrive are not in place either.
     WithdrawOwnersOf(m_missingUrls);
+    if (!m_packages.isEmpty() && !AnythingChosen()) {
+        EndUnchanged(TextNothingInstalled);
+        return;
+    }
     QStringList files;
     for (const QString &local : qAsConst(m_arrived)) {
         const QString name = QFileInfo(local).fileName();
@@ -204,16 +231,49 @@ void CSetupManager::PlaceArrivedPackages()
         else
             m_missingFiles << name;
     }
-    Cleanup();
-    SaveInstallDir();
+    PrepareForPackages();
     const QStringList notPlaced = PlacePackages(files);
     m_missingFiles << notPlaced;
     QStringList urls;
     for (const QString &name : notPlaced)
         urls << m_urlOfArrived.value(name);
-    // Their earlier files are gone, but the record must not claim the new version.
+    // Their earlier files may be gone, but the record must not claim the new version.
     WithdrawOwnersOf(urls);
+    if (m_stopRequested) {
+        if (IsStaged()) {
+            EndStoppedRun();
+        } else {
+            m_failureReason = GetText(TextStopped);
+            Finish(false);
+        }
+        return;
+    }
+    if (!m_packages.isEmpty() && !AnythingChosen()) {
+        if (IsStaged()) {
+            EndUnchanged(TextNothingInstalled);
+        } else {
+            m_failureReason = GetText(TextNothingInstalled);
+            Finish(false);
+        }
+        return;
+    }
     Finish(!m_stopRequested);
+}
+
+void CSetupManager::PrepareForPackages()
+{
+    Cleanup();
+    SaveInstallDir();
+}
+
+bool CSetupManager::IsStaged() const
+{
+    return false;
+}
+
+QString CSetupManager::InstallRefusal() const
+{
+    return QString();
 }
 
 void CSetupManager::WithdrawOwnersOf(const QStringList &urls)
@@ -262,13 +322,17 @@ bool CSetupManager::CopyPackage(const QString &local, const QString &destination
 
 void CSetupManager::Finish(bool success)
 {
-    // A stop that came in during the finishing steps still ends the run as failed.
-    success = success && !m_stopRequested;
-    if (g_installApps) {
+    // A stop that came in during the finishing steps still ends the run as failed, unless the new
+    // installation is in place already.
+    success = success && (!m_stopRequested || m_committed);
+    // A staged installation carries its record into place with it.
+    if (g_installApps && !IsStaged()) {
         const QString record = m_tempDir + QStringLiteral("/Versions.ini");
         WriteVersionRecord(record);
         MovePath(record, m_installDir + QStringLiteral("/Versions.ini"));
     }
+    // The run is over from here: its temporary folder may go.
+    m_running = false;
     RemoveTempDir();
 
     QString text;
@@ -281,6 +345,8 @@ void CSetupManager::Finish(bool success)
         }
     } else {
         text = GetText(TextFailed);
+        if (!m_failureReason.isEmpty())
+            text += QStringLiteral("\n\n") + m_failureReason;
     }
     FinishWithMessage(text);
 }

@@ -64,6 +64,8 @@ public:
     // Stops a running installation at whatever moment it arrives: a download in progress or about to
     // start is cancelled at once, any other step ends the run before the next one begins.
     void Stop();
+    // Between Install() and the end of the run.
+    bool IsRunning() const { return m_running; }
 
     void StartDownloads();
     void StartDownload(const QString &url);
@@ -74,10 +76,26 @@ public:
     QString InstallDirName() const;
 
 protected:
+    // Why the installation cannot start in the chosen folder, or empty; nothing has changed yet.
+    virtual QString InstallRefusal() const;
+    // The steps before the packages are placed: the clean-up of the earlier installation and the
+    // record of the folder. Platforms that assemble the new installation beside the earlier one
+    // and switch to it in one step do both there instead.
+    virtual void PrepareForPackages();
+    // True for platforms that put the new installation together apart and switch to it only when
+    // it is whole: until then the earlier installation stays exactly as it was.
+    virtual bool IsStaged() const;
     // What the package at url serves; platform managers name their own packages.
     virtual PackageOwner OwnerOf(const QString &url) const;
-    // True when a stop was asked for; the run then ends with failure.
+    // True when a stop was asked for; the run then ends with failure, unless the new installation
+    // is in place already.
     bool StopRequested() const { return m_stopRequested; }
+    // What the arrived package of that file name serves.
+    PackageOwner OwnerOfFile(const QString &fileName) const { return OwnerOf(m_urlOfArrived.value(fileName)); }
+    // Why the run failed, for the final report; empty when the report says only "Failed".
+    QString m_failureReason;
+    // The new installation, with its version record, has been switched into place.
+    bool m_committed = false;
     // Places a downloaded package into the installation folder; false when it is not there whole.
     // Platform managers that need rights to write there replace it.
     virtual bool CopyPackage(const QString &local, const QString &destination);
@@ -90,6 +108,9 @@ private:
     void PlaceArrivedPackages();
     void WithdrawOwnersOf(const QStringList &urls);
     void EndStoppedRun();
+    // Ends the run as failed, before anything of the earlier installation was touched.
+    void EndUnchanged(int reasonRow);
+    bool AnythingChosen() const;
 
     // Between Install() and done(); a run ends exactly once.
     bool m_running = false;
@@ -100,4 +121,6 @@ private:
     QStringList m_arrived;
     QHash<QString, QString> m_urlOfArrived;
     QStringList m_missingUrls;
+    // Applications were chosen when the run began.
+    bool m_appsChosen = false;
 };

@@ -279,6 +279,7 @@ void tst_SignedServer::packages_data()
     QTest::addColumn<QByteArray>("served");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<bool>("nothingInstalled");
 
     const QByteArray manuals = TreeFile(QStringLiteral("Setup_install/Manuals.zip"));
     QByteArray changed = manuals;
@@ -288,22 +289,22 @@ void tst_SignedServer::packages_data()
     // What the applications share did not arrive: none of their packages is put in place.
     const QStringList applications{QStringLiteral("Firmwares.zip"), QStringLiteral("Firmwares.ini"),
                                    QStringLiteral("halvexa.cfg")};
-    QTest::newRow("all as signed") << QString() << QByteArray() << true << QStringList();
+    QTest::newRow("all as signed") << QString() << QByteArray() << true << QStringList() << false;
     QTest::newRow("changed byte in a package") << QStringLiteral("Manuals.zip") << changed << true
-                                               << QStringList{QStringLiteral("Manuals.zip")};
+                                               << QStringList{QStringLiteral("Manuals.zip")} << false;
     QTest::newRow("package one byte longer") << QStringLiteral("Manuals.zip") << manuals + 'x' << true
-                                             << QStringList{QStringLiteral("Manuals.zip")};
+                                             << QStringList{QStringLiteral("Manuals.zip")} << false;
     QTest::newRow("package one byte shorter") << QStringLiteral("Manuals.zip") << manuals.chopped(1) << true
-                                              << QStringList{QStringLiteral("Manuals.zip")};
+                                              << QStringList{QStringLiteral("Manuals.zip")} << false;
     QTest::newRow("changed byte in the shared package") << QStringLiteral("Common.zip") << common << true
-                                                        << QStringList{QStringLiteral("Common.zip")} + applications;
+                                                        << QStringList{QStringLiteral("Common.zip")} + applications << true;
     QTest::newRow("plain file changed")
         << QStringLiteral("Firmwares.ini") << TreeFile(QStringLiteral("Setup_install/Firmwares.ini")) + "#\n" << true
         << QStringList{QStringLiteral("Firmwares.ini"), QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"),
-                       QStringLiteral("halvexa.cfg")};
+                       QStringLiteral("halvexa.cfg")} << true;
     QTest::newRow("package the manifest does not list")
         << QStringLiteral("Extra.zip") << manuals << false
-        << QStringList{QStringLiteral("Extra.zip"), QStringLiteral("Common.zip")} + applications;
+        << QStringList{QStringLiteral("Extra.zip"), QStringLiteral("Common.zip")} + applications << true;
 }
 
 void tst_SignedServer::packages()
@@ -312,6 +313,7 @@ void tst_SignedServer::packages()
     QFETCH(QByteArray, served);
     QFETCH(bool, listed);
     QFETCH(QStringList, missing);
+    QFETCH(bool, nothingInstalled);
     QVERIFY(Load());
     QVERIFY(m_config->m_connected);
 
@@ -328,11 +330,15 @@ void tst_SignedServer::packages()
                                QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip")};
     for (const QString &name : missing)
         expectedPlaced.removeAll(name);
+    if (nothingInstalled)
+        expectedPlaced.clear();
     QCOMPARE(manager.m_placed, expectedPlaced);
     QVERIFY(!manager.m_unpacked.contains(package));
     QString report = GetText(737) + QStringLiteral(" ( %1 ).").arg(manager.m_installDir);
     if (!missing.isEmpty())
         report += QStringLiteral("\n\nWARNING - Missing files :\n\n") + missing.join(QLatin1Char('\n'));
+    if (nothingInstalled)
+        report = QStringLiteral("Failed\n\nNothing could be installed. The earlier installation is unchanged.");
     QCOMPARE(messages.last().at(0).toString(), report);
     // The failed package was asked for twice, as any failed download.
     if (!package.isEmpty())

@@ -78,6 +78,9 @@ struct SetupStateRestorer
     uint8_t m_brandIndex;
 };
 
+// What a run stopped before anything was placed reports.
+const QString g_stoppedReport = QStringLiteral("Failed\n\nThe installation was stopped. The earlier installation is unchanged.");
+
 const QStringList AllPackages { QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"),
                                 QStringLiteral("Firmwares.ini"), QStringLiteral("OEM/halvexa/halvexa.cfg"),
                                 QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip"),
@@ -235,6 +238,8 @@ void tst_SetupManager::derivedManagerReachesEveryOperation()
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     CDerivedRecordingManager manager;
     manager.m_tempDir = dir.filePath(QStringLiteral("HxSetupTemp"));
+    // Nothing to download: the run goes straight to placing.
+    g_installApps = g_installManuals = g_installProfiles = g_installDrivers = false;
     QSignalSpy done(&manager, SIGNAL(done()));
     manager.Install();
     QVERIFY(done.wait(5000));
@@ -369,7 +374,7 @@ void tst_SetupManager::cancelDuringFirstDownload()
     workflow.manager.RemoveTempDir();
 
     QCOMPARE(done.count(), 1);
-    QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Failed"));
+    QCOMPARE(messages.last().at(0).toString(), g_stoppedReport);
     QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
     // A cancel during the downloads changes nothing in the installation folder.
     QCOMPARE(workflow.InstallFolder(), earlier);
@@ -430,9 +435,11 @@ void tst_SetupManager::stopEndsTheRunOnce()
     QCoreApplication::processEvents();
     QCOMPARE(done.count(), 1);
     QVERIFY(manager.m_downloader.m_idle);
-    QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Failed"));
+    // Once packages are being placed, this manager has changed the earlier installation already.
+    QCOMPARE(messages.last().at(0).toString(),
+             cleanedUp ? QStringLiteral("Failed\n\nThe installation was stopped.") : g_stoppedReport);
     QCOMPARE(std::count_if(messages.cbegin(), messages.cend(),
-                           [](const QList<QVariant> &arguments) { return arguments.at(0) == QStringLiteral("Failed"); }),
+                           [](const QList<QVariant> &arguments) { return arguments.at(0).toString().startsWith(QStringLiteral("Failed")); }),
              1);
     if (!cleanedUp) {
         QCOMPARE(workflow.server.RequestLog().size(), 1);
@@ -455,34 +462,34 @@ void tst_SetupManager::packageNotInPlace_data()
     QTest::addColumn<QString>("cleanup");
     QTest::addColumn<QStringList>("unpacked");
     QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("failure");
     const QStringList all { "Common.zip", "Firmwares.zip", "Manuals.zip", "Profiles.zip", "Extras.zip" };
+    // A run that can install no application has failed, whatever else arrived.
+    const QString before = QStringLiteral("Failed\n\nNothing could be installed. The earlier installation is unchanged.");
+    const QString after = QStringLiteral("Failed\n\nNothing could be installed.");
     const QByteArray earlierRecord = "Cuebox=4.1\nStagel=1.0\nStagel2=\nGridmo=\nSkyvo=\nVizo=";
     QTest::newRow("an application's package not on the server: its earlier files kept")
         << "Lin/Extras.zip" << QStringList() << QStringList { "Extras.zip" } << "Cleanup Stagel"
-        << QStringList(all.mid(0, 4)) << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
-    QTest::newRow("a shared package not on the server: no application replaced")
-        << "Common.zip" << QStringList()
-        << QStringList { "Common.zip", "Firmwares.zip", "Firmwares.ini", "halvexa.cfg", "Extras.zip" } << "Cleanup"
-        << QStringList { "Manuals.zip", "Profiles.zip" } << earlierRecord;
+        << QStringList(all.mid(0, 4)) << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=") << QString();
+    QTest::newRow("a shared package not on the server: nothing replaced, nothing cleaned up")
+        << "Common.zip" << QStringList() << QStringList() << QString() << QStringList() << earlierRecord << before;
     QTest::newRow("manuals not on the server: the applications still replaced")
         << "Manuals.zip" << QStringList() << QStringList { "Manuals.zip" } << "Cleanup Cuebox Stagel"
         << QStringList { "Common.zip", "Firmwares.zip", "Profiles.zip", "Extras.zip" }
-        << QByteArray("Cuebox=4.2\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
+        << QByteArray("Cuebox=4.2\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=") << QString();
     QTest::newRow("an application's package cut short: retried, listed, its earlier files kept")
         << "cut Lin/Extras.zip" << QStringList() << QStringList { "Extras.zip" } << "Cleanup Stagel"
-        << QStringList(all.mid(0, 4)) << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
-    QTest::newRow("an empty shared package: retried, listed, no application replaced")
-        << "empty Firmwares.zip" << QStringList()
-        << QStringList { "Firmwares.zip", "Common.zip", "Firmwares.ini", "halvexa.cfg", "Extras.zip" } << "Cleanup"
-        << QStringList { "Manuals.zip", "Profiles.zip" } << earlierRecord;
+        << QStringList(all.mid(0, 4)) << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=") << QString();
+    QTest::newRow("an empty shared package: retried, nothing replaced, nothing cleaned up")
+        << "empty Firmwares.zip" << QStringList() << QStringList() << QString() << QStringList() << earlierRecord << before;
     QTest::newRow("an application's package that does not unpack: listed, not recorded")
         << QString() << QStringList { "Extras.zip" } << QStringList { "Extras.zip" } << "Cleanup Cuebox Stagel"
-        << all << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=");
-    QTest::newRow("a shared package that does not unpack: listed, record kept")
-        << QString() << QStringList { "Firmwares.zip" } << QStringList { "Firmwares.zip" } << "Cleanup Cuebox Stagel"
-        << all << earlierRecord;
-    QTest::newRow("every package fails to unpack: every one listed")
-        << QString() << all << all << "Cleanup Cuebox Stagel" << all << earlierRecord;
+        << all << QByteArray("Cuebox=4.1\nStagel=1.1\nStagel2=\nGridmo=\nSkyvo=\nVizo=") << QString();
+    QTest::newRow("a shared package that does not unpack: failed, record kept")
+        << QString() << QStringList { "Firmwares.zip" } << QStringList() << "Cleanup Cuebox Stagel"
+        << all << earlierRecord << after;
+    QTest::newRow("every package fails to unpack: failed")
+        << QString() << all << QStringList() << "Cleanup Cuebox Stagel" << all << earlierRecord << after;
 }
 
 void tst_SetupManager::packageNotInPlace()
@@ -493,6 +500,7 @@ void tst_SetupManager::packageNotInPlace()
     QFETCH(QString, cleanup);
     QFETCH(QStringList, unpacked);
     QFETCH(QByteArray, record);
+    QFETCH(QString, failure);
     Workflow workflow;
     QVERIFY(workflow.Prepare());
     for (const ProductId id : { Cuebox, Stagel }) {
@@ -513,9 +521,11 @@ void tst_SetupManager::packageNotInPlace()
 
     const QStringList messages = workflow.Run();
     QVERIFY(!messages.isEmpty());
-    QCOMPARE(messages.last(), workflow.Report() + QStringLiteral("\n\nWARNING - Missing files :\n\n") + missing.join(QLatin1Char('\n')));
+    QCOMPARE(messages.last(), failure.isEmpty() ? workflow.Report() + QStringLiteral("\n\nWARNING - Missing files :\n\n")
+                                                       + missing.join(QLatin1Char('\n'))
+                                                 : failure);
     const QStringList calls = workflow.manager.m_calls;
-    QCOMPARE(calls.filter(QStringLiteral("Cleanup")), QStringList { cleanup });
+    QCOMPARE(calls.filter(QStringLiteral("Cleanup")), cleanup.isEmpty() ? QStringList() : QStringList { cleanup });
     QStringList extracted;
     for (const QString &call : calls.filter(QStringLiteral("Extract ")))
         extracted << QFileInfo(call).fileName();

@@ -755,7 +755,7 @@ void tst_Setup::leaveDuringDownload()
     QCOMPARE(done.count(), 1);
     QCOMPARE(manager->m_installs, 1);
     QCOMPARE(canceled.count(), betweenDownloads ? 0 : 1);
-    QCOMPARE(setup.m_statusLabel->text(), GetText(738));
+    QCOMPARE(setup.m_statusLabel->text(), GetText(738) + QStringLiteral("\n\n") + GetText(854) + QLatin1Char(' ') + GetText(855));
     QVERIFY(!setup.m_busy);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(manager->m_downloader.m_idle);

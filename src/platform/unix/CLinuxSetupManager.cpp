@@ -1,8 +1,27 @@
 #include "CLinuxSetupManager.h"
 
+#include "FolderSafety.h"
 #include "LinuxScripts.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "TransactionScripts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int TextFinalize = 731;
+constexpr int TextNotAssembled = 853;
+constexpr int TextStopped = 854;
+constexpr int TextEarlierUnchanged = 855;
+
+bool IsRuntimePackage(const QString &name)
+{
+    return name == QLatin1String("Qt.zip") || name == QLatin1String("Drivers.zip");
+}
+
+} // namespace
 
 CLinuxSetupManager::CLinuxSetupManager()
 {
@@ -11,13 +30,14 @@ CLinuxSetupManager::CLinuxSetupManager()
 
 CLinuxSetupManager::~CLinuxSetupManager() = default;
 
-QString CLinuxSetupManager::TempPath(const QString &name) const
+QString CLinuxSetupManager::GeneratedPath(const QString &name) const
 {
-    return m_tempDir + QLatin1Char('/') + name;
+    return ScriptFolder() + QLatin1Char('/') + name;
 }
 
 void CLinuxSetupManager::Install()
 {
+    m_unpacked.clear();
     InstallWithPassword(LinuxPackageUrls());
 }
 
@@ -40,81 +60,163 @@ void CLinuxSetupManager::Uninstall()
     UninstallWithPassword();
 }
 
+// The clean-up and the record of the folder are part of what root puts together and switches to.
+void CLinuxSetupManager::PrepareForPackages() {}
+
+bool CLinuxSetupManager::IsStaged() const
+{
+    return true;
+}
+
+QStringList CLinuxSetupManager::PlacePackages(const QStringList &files)
+{
+    const QStringList failed = UnpackIntoStage(files);
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (!failed.contains(name))
+            m_unpacked << name;
+    }
+    return failed;
+}
+
 void CLinuxSetupManager::Finish(bool success)
 {
     if (success) {
-        emit message(GetText(731));
-        if (g_installApps) {
-            for (const LinuxApp &app : g_linuxApps) {
-                if (!IsSelected(app.id))
-                    continue;
-                WriteDesktopEntry(app);
-                WriteLauncher(TempPath(QLatin1String(app.launcher)), QLatin1String(app.executable));
-            }
-            WriteLauncher(TempPath(g_setupBaseName + QStringLiteral(".sh")), g_setupBaseName);
-            PostInstall();
-        }
-        if (g_installDrivers)
-            InstallDrivers();
-        m_missingFiles << m_failedSteps;
+        emit message(GetText(TextFinalize));
+        success = Commit();
+    } else if (!Recover()) {
+        qWarning("the stage folders of this run could not be removed; the next run removes them");
     }
+    m_missingFiles << m_failedSteps;
     CSetupManager::Finish(success);
 }
 
-bool CLinuxSetupManager::UnpacksIntoTemp(const QString &fileName) const
+bool CLinuxSetupManager::Commit()
 {
-    // The Qt libraries and the drivers go to system folders, which the finishing scripts fill.
-    return fileName.endsWith(QLatin1String("Qt.zip")) || fileName.endsWith(QLatin1String("Drivers.zip"));
+    const LinuxStaging staging = Staging();
+    if (!WriteGeneratedFiles(staging) || !WriteAndRunScript(QStringLiteral("assemble.sh"), LinuxAssembleScript(staging)))
+        return Fail(TextNotAssembled);
+    // The last moment at which a stop leaves everything as it was.
+    if (StopRequested())
+        return Fail(TextStopped);
+    QStringList afterwards;
+    // udev also reads changed rules by itself: a failed restart loses nothing.
+    if (staging.drivers)
+        afterwards << QStringLiteral("service udev restart >&2");
+    if (!SwitchTo(LinuxSwitchEntries(staging), afterwards))
+        return Fail(TextNotAssembled);
+    m_committed = true;
+    // What root reported along the way is in the log; the new installation is whole.
+    m_failedSteps.clear();
+    return true;
+}
+
+bool CLinuxSetupManager::Fail(int reasonRow)
+{
+    m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
+    if (!Recover())
+        qWarning("the stage folders of this run could not be removed; the next run removes them");
+    m_failedSteps.clear();
+    return false;
+}
+
+bool CLinuxSetupManager::Moves() const
+{
+    const QString previous = QDir::cleanPath(m_previousDir);
+    const QString inst = QDir::cleanPath(m_installDir);
+    if (m_previousDir.isEmpty() || previous == inst || inst.startsWith(previous + QLatin1Char('/'))
+        || previous.startsWith(inst + QLatin1Char('/')))
+        return false;
+    const QFileInfo info(previous);
+    return info.isDir() && !info.isSymLink() && IsTrustedPath(previous);
+}
+
+LinuxStaging CLinuxSetupManager::Staging() const
+{
+    LinuxStaging staging;
+    staging.inst = m_installDir;
+    staging.generated = ScriptFolder();
+    staging.log = m_installLog;
+    const bool moves = Moves();
+    staging.earlier = moves ? m_previousDir : m_installDir;
+    if (moves)
+        staging.movedFrom = m_previousDir;
+    staging.tree = g_installApps || g_installManuals || g_installProfiles;
+    for (const QString &name : m_unpacked) {
+        if (!OwnerOfFile(name).IsChosen())
+            continue;
+        if (name == QLatin1String("Qt.zip"))
+            staging.qt = true;
+        else if (name == QLatin1String("Drivers.zip"))
+            staging.drivers = true;
+        else if (!IsRuntimePackage(name))
+            staging.packages << name;
+    }
+    for (const LinuxApp &app : g_linuxApps) {
+        // A moved installation takes the launchers and entries of what it already held along.
+        if (IsSelected(app.id)
+            || (moves && g_installApps && QFileInfo(m_previousDir + QLatin1Char('/') + QLatin1String(app.executable)).isFile()))
+            staging.apps << app.id;
+    }
+    if (staging.drivers)
+        staging.otherDriverFiles = LinuxOtherDriverFiles();
+    return staging;
+}
+
+bool CLinuxSetupManager::WriteGeneratedFiles(const LinuxStaging &staging)
+{
+    bool written = true;
+    if (g_installApps) {
+        for (const LinuxApp &app : g_linuxApps) {
+            if (staging.apps.contains(app.id))
+                written = WriteDesktopEntry(app)
+                    && WriteLauncher(GeneratedPath(QLatin1String(app.launcher)), QLatin1String(app.executable)) && written;
+        }
+        written = WriteLauncher(GeneratedPath(g_setupBaseName + QStringLiteral(".sh")), g_setupBaseName) && written;
+        const QString record = GeneratedPath(QStringLiteral("Versions.ini"));
+        WriteVersionRecord(record);
+        written = QFileInfo(record).isFile() && written;
+    }
+    if (staging.drivers)
+        written = WriteUdevRules() && written;
+    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), QStringLiteral("Path=") + m_installDir)
+        && written;
+}
+
+QStringList CLinuxSetupManager::StageFolders() const
+{
+    QStringList stages = CUnixSetupManager::StageFolders();
+    for (const QString &folder : { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/share/applications"),
+                                   QStringLiteral("/usr/bin"), QStringLiteral("/usr/share/doc/") + g_brandTitle,
+                                   QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/usr/local") }) {
+        if (!stages.contains(StageFolder(folder)))
+            stages << StageFolder(folder);
+    }
+    return stages;
 }
 
 void CLinuxSetupManager::Cleanup()
 {
-    // The clean-up runs before the workflow makes the temporary folder; the script needs it now.
+    // Root removes by globs and paths below the folder: only where nobody else can swap it.
+    if (!IsTrustedPath(m_installDir)) {
+        m_failedSteps << QFileInfo(m_installDir).fileName();
+        return;
+    }
     CreateTempDir();
-    WriteCleanupScript();
-    RunScript(TempPath(QStringLiteral("cleanup.sh")));
+    WriteAndRunScript(QStringLiteral("cleanup.sh"), LinuxCleanupScript(m_installDir));
 }
 
-void CLinuxSetupManager::PostInstall()
+bool CLinuxSetupManager::WriteUdevRules()
 {
-    WritePostInstallScript();
-    RunScript(TempPath(QStringLiteral("postinstall.sh")));
+    return WriteTextFile(GeneratedPath(LinuxUdevRulesName()), LinuxUdevRules());
 }
 
-void CLinuxSetupManager::InstallDrivers()
+bool CLinuxSetupManager::WriteDesktopEntry(const LinuxApp &app)
 {
-    WriteUdevRules();
-    WriteDriverScript();
-    RunScript(TempPath(QStringLiteral("installdrivers.sh")));
+    return WriteTextFile(GeneratedPath(QLatin1String(app.desktopFile)), LinuxDesktopEntry(app, m_installDir));
 }
 
-// A file that cannot be written is passed over: the script that needs it fails line by line.
-void CLinuxSetupManager::WriteCleanupScript()
+bool CLinuxSetupManager::WriteLauncher(const QString &path, const QString &executable)
 {
-    WriteTextFile(TempPath(QStringLiteral("cleanup.sh")), LinuxCleanupScript(m_installDir));
-}
-
-void CLinuxSetupManager::WritePostInstallScript()
-{
-    WriteTextFile(TempPath(QStringLiteral("postinstall.sh")), LinuxPostInstallScript(m_tempDir, m_installDir));
-}
-
-void CLinuxSetupManager::WriteDriverScript()
-{
-    WriteTextFile(TempPath(QStringLiteral("installdrivers.sh")), LinuxDriverScript(m_tempDir));
-}
-
-void CLinuxSetupManager::WriteUdevRules()
-{
-    WriteTextFile(TempPath(LinuxUdevRulesName()), LinuxUdevRules());
-}
-
-void CLinuxSetupManager::WriteDesktopEntry(const LinuxApp &app)
-{
-    WriteTextFile(TempPath(QLatin1String(app.desktopFile)), LinuxDesktopEntry(app, m_installDir));
-}
-
-void CLinuxSetupManager::WriteLauncher(const QString &path, const QString &executable)
-{
-    WriteTextFile(path, LinuxLauncher(m_installDir, executable));
+    return WriteTextFile(path, LinuxLauncher(m_installDir, executable));
 }

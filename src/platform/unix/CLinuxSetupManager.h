@@ -3,10 +3,12 @@
 #include "CUnixSetupManager.h"
 
 struct LinuxApp;
+struct LinuxStaging;
 
 // The installation manager of the Linux build: the "Lin/" packages, the Qt libraries under
-// /usr/local/lib, launchers, desktop entries, links in /usr/bin, udev rules and the scripts that
-// make these system changes as root.
+// /usr/local/lib, launchers, desktop entries, links in /usr/bin, udev rules. Root puts the new
+// installation and its system files together beside the earlier ones and switches to them in one
+// step, so that a run that fails or is stopped leaves the earlier installation as it was.
 class CLinuxSetupManager : public CUnixSetupManager
 {
     Q_OBJECT
@@ -17,22 +19,32 @@ public:
 
     void Finish(bool success) override;
     void Cleanup() override;
-    void PostInstall() override;
-    void InstallDrivers() override;
     void Install() override;
     void Uninstall() override;
-    bool UnpacksIntoTemp(const QString &fileName) const override;
+    QStringList PlacePackages(const QStringList &files) override;
 
-    void WriteCleanupScript();
-    void WritePostInstallScript();
-    void WriteDriverScript();
-    void WriteUdevRules();
-    void WriteDesktopEntry(const LinuxApp &app);
-    void WriteLauncher(const QString &path, const QString &executable);
+    bool WriteUdevRules();
+    bool WriteDesktopEntry(const LinuxApp &app);
+    bool WriteLauncher(const QString &path, const QString &executable);
 
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
+    void PrepareForPackages() override;
+    bool IsStaged() const override;
+    QStringList StageFolders() const override;
 
 private:
-    QString TempPath(const QString &name) const;
+    QString GeneratedPath(const QString &name) const;
+    // What this run puts together, from the choices that are left.
+    LinuxStaging Staging() const;
+    // The installation moves away from the folder of the earlier one.
+    bool Moves() const;
+    bool WriteGeneratedFiles(const LinuxStaging &staging);
+    // Puts the new installation together and switches to it; false, with the reason set and
+    // nothing changed, when that could not be done whole or a stop came first.
+    bool Commit();
+    bool Fail(int reasonRow);
+
+    // The file names of the packages that root has unpacked into the stage.
+    QStringList m_unpacked;
 };

@@ -1,14 +1,19 @@
 #include "CUnixSetupManager.h"
 
 #include "CPwdDlg.h"
+#include "FolderSafety.h"
+#include "InstallFolderCheck.h"
 #include "SetupState.h"
 #include "ShellQuote.h"
 #include "TextTables.h"
 #include "UnixScripts.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSaveFile>
@@ -23,6 +28,7 @@
 namespace {
 
 constexpr int PasswordTestWait = 30000;
+constexpr int TextTempOpenToOthers = 851;
 
 // A folder that only this user can reach and that no one else can swap: a real folder, not a
 // link, owned by the user, with no access for group or others.
@@ -39,10 +45,17 @@ bool IsPrivateDir(const QString &path)
 
 CUnixSetupManager::CUnixSetupManager()
     : m_installLog(QStringLiteral("/usr/local/%1.log").arg(g_brandTitle))
+    , m_journal(QStringLiteral("/usr/local/%1.journal").arg(g_brandTitle))
 {
 }
 
-CUnixSetupManager::~CUnixSetupManager() = default;
+CUnixSetupManager::~CUnixSetupManager()
+{
+    // A run cut off by the end of the program leaves no downloads behind; what root staged is
+    // removed by the next run.
+    if (IsRunning() && IsPrivateDir(m_tempDir))
+        QDir(m_tempDir).removeRecursively();
+}
 
 bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output)
 {
@@ -64,6 +77,11 @@ bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output, int 
     const bool ended = process->waitForFinished(msecs);
     if (output)
         *output = process->readAllStandardOutput();
+    // What root's commands say of their failures (and what they removed) belongs in the log.
+    for (const QByteArray &line : process->readAllStandardError().split('\n')) {
+        if (!line.isEmpty())
+            qInfo("root: %s", line.constData());
+    }
     if (!ended && process->state() != QProcess::NotRunning) {
         // Left running, not killed: it releases itself when it ends.
         QProcess *running = process.release();
@@ -127,6 +145,109 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
     return ordered;
 }
 
+QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
+{
+    QList<StagedPackage> packages;
+    QStringList failed;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (name.endsWith(QLatin1String(".zip")))
+            emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(file).baseName());
+        // Root checks its own copy against what the user's checks passed.
+        QFile package(file);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (package.open(QIODevice::ReadOnly) && hash.addData(&package))
+            packages << StagedPackage { file, name, hash.result().toHex() };
+        else
+            failed << name;
+    }
+    m_staged = true;
+    const QString script = ScriptFolder() + QStringLiteral("/unpack.sh");
+    QStringList unpacked;
+    QStringList unplaced;
+    if (!WriteScript(script, UnpackScript(m_installDir, packages, Dialect())) || !RunScript(script, &unplaced)) {
+        if (unplaced.isEmpty()) {
+            for (const StagedPackage &package : qAsConst(packages))
+                unplaced << package.name;
+        }
+    }
+    failed << unplaced;
+    QStringList ordered;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (failed.contains(name) && !ordered.contains(name))
+            ordered << name;
+        QFile::remove(file);
+    }
+    return ordered;
+}
+
+bool CUnixSetupManager::SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards)
+{
+    const QString killProcess = QString::number(QCoreApplication::applicationPid());
+    return WriteAndRunScript(QStringLiteral("switch.sh"),
+                             SwitchScript(entries, m_journal, afterwards, Dialect(), m_killAfterRenames, killProcess));
+}
+
+bool CUnixSetupManager::Recover()
+{
+    m_staged = false;
+    return WriteAndRunScript(QStringLiteral("recover.sh"), RecoveryScript(m_journal, StageFolders()));
+}
+
+QStringList CUnixSetupManager::StageFolders() const
+{
+    QStringList stages = { StageFolder(InstallParentDir()) };
+    if (!m_previousDir.isEmpty() && !stages.contains(StageFolder(QFileInfo(m_previousDir).path())))
+        stages << StageFolder(QFileInfo(m_previousDir).path());
+    return stages;
+}
+
+QString CUnixSetupManager::InstallRefusal() const
+{
+    // The wizard has checked the folder already; the manager checks again, as it is the one that
+    // hands the folder to root.
+    const int problem = InstallFolderProblem(InstallParentDir() + QLatin1Char('/'), InstallDirName(), m_previousDir);
+    if (problem != 0)
+        return GetText(problem);
+    if (!IsTrustedPath(QFileInfo(m_tempDir).path(), ::geteuid()))
+        return GetText(TextTempOpenToOthers).arg(m_tempDir);
+    return QString();
+}
+
+QString CUnixSetupManager::ScriptFolder() const
+{
+    return m_tempDir + QStringLiteral("/scripts");
+}
+
+bool CUnixSetupManager::WriteScript(const QString &path, const QString &text)
+{
+    // A new file in the run's own folder: whatever already stands at that name (a package's file,
+    // a link) makes the write fail instead of being followed or run.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &text)
+{
+    const QString path = ScriptFolder() + QLatin1Char('/') + name;
+    if (!WriteScript(path, text)) {
+        qWarning("could not write the script %s", qPrintable(path));
+        m_failedSteps << name;
+        return false;
+    }
+    return RunScript(path);
+}
+
 bool CUnixSetupManager::UnzipIntoTemp(const QString &zipFile)
 {
     // The user's own private folder: no rights beyond the user's are needed to unpack there.
@@ -147,6 +268,7 @@ void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
     m_failedSteps.clear();
     // The installation folder, with any missing parents, is made when the packages are placed.
     CSetupManager::Install();
+    RecoverInterruptedRun();
     m_packages << platformPackages;
     StartDownloads();
 }
@@ -158,8 +280,31 @@ void CUnixSetupManager::UninstallWithPassword()
         return;
     }
     m_failedSteps.clear();
+    CreateTempDir();
+    RecoverInterruptedRun();
     CSetupManager::Uninstall();
     FinishWithMessage(GetText(m_failedSteps.isEmpty() ? 737 : 738));
+}
+
+void CUnixSetupManager::RecoverInterruptedRun()
+{
+    // Before anything else: a switch that a killed run left half done is undone, and the record of
+    // the folder read again, as it may have been part of it.
+    if (!QFileInfo::exists(m_journal) && !AnyStageLeft())
+        return;
+    if (!Recover())
+        qWarning("could not undo what an earlier run left half done");
+    m_previousDir.clear();
+    LoadInstallDir();
+}
+
+bool CUnixSetupManager::AnyStageLeft() const
+{
+    for (const QString &stage : StageFolders()) {
+        if (QFileInfo::exists(stage))
+            return true;
+    }
+    return false;
 }
 
 void CUnixSetupManager::MakeDir(const QString &path)
@@ -249,8 +394,10 @@ void CUnixSetupManager::CreateTempDir()
     if (IsPrivateDir(m_tempDir))
         QDir(m_tempDir).removeRecursively();
     m_tempDirFresh = true;
-    if (::mkdir(QFile::encodeName(m_tempDir).constData(), 0700) == 0 && IsPrivateDir(m_tempDir))
+    if (::mkdir(QFile::encodeName(m_tempDir).constData(), 0700) == 0 && IsPrivateDir(m_tempDir)) {
+        MakeScriptFolder();
         return;
+    }
     // The name is taken by a link, another user's folder, one open to others or what could not be
     // cleared: scripts that root runs must never lie where someone else can swap them.
     QTemporaryDir fresh(m_tempDir + QStringLiteral("-XXXXXX"));
@@ -260,10 +407,21 @@ void CUnixSetupManager::CreateTempDir()
     }
     fresh.setAutoRemove(false);
     m_tempDir = fresh.path();
+    MakeScriptFolder();
+}
+
+void CUnixSetupManager::MakeScriptFolder()
+{
+    // Made before any download arrives, so that nothing a package brings can take its place.
+    if (::mkdir(QFile::encodeName(ScriptFolder()).constData(), 0700) != 0)
+        qWarning("could not make the script folder %s", qPrintable(ScriptFolder()));
 }
 
 void CUnixSetupManager::RemoveTempDir()
 {
+    // A run in progress may still be reading from it; it removes the folder when it ends.
+    if (IsRunning())
+        return;
     m_tempDirFresh = false;
     // Never someone else's folder of that name; and what the user owns goes without a password.
     if (!IsPrivateDir(m_tempDir) || QDir(m_tempDir).removeRecursively())

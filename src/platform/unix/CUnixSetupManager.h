@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CSetupManager.h"
+#include "TransactionScripts.h"
 #include "UnixScripts.h"
 
 #include <QByteArray>
@@ -21,6 +22,11 @@ public:
     QString m_password;
     // The install log: "/usr/local/" followed by the brand title and ".log".
     QString m_installLog;
+    // The journal of a switch in progress, beside the install log; it undoes a switch that a
+    // killed run left half done.
+    QString m_journal;
+    // For tests: the switch kills the installer after this many renames, as a power cut would.
+    int m_killAfterRenames = -1;
 
     void MakeDir(const QString &path) override;
     void RemoveDir(const QString &path) override;
@@ -40,27 +46,52 @@ public:
     bool CheckPassword();
     // Runs a generated script as root and removes it; what it could not do joins m_failedSteps.
     bool RunScript(const QString &path);
+    // Writes a script whole into the run's own script folder, as a new file, and runs it as root;
+    // a script that cannot be written whole is never run. False when it could not be written or
+    // did not end with status 0.
+    bool WriteAndRunScript(const QString &name, const QString &text);
     bool SudoCopy(const QString &from, const QString &to);
 
     // What the scripts of this run could not put in place or remove, by name, for the final report.
     QStringList m_failedSteps;
 
 protected:
-    // The platform's Install() and Uninstall(): the password first; an installation then adds the
-    // platform's packages to the common ones.
+    QString InstallRefusal() const override;
+    // The platform's Install() and Uninstall(): the password first, then what a killed run left half
+    // done is undone; an installation then adds the platform's packages to the common ones.
     void InstallWithPassword(const QStringList &platformPackages);
     void UninstallWithPassword();
     // The tools that the scripts run as root can count on.
     virtual ScriptDialect Dialect() const;
     // Writes a generated file whole, readable for everybody, or not at all.
     static bool WriteTextFile(const QString &path, const QString &text);
+    // The folder for the generated scripts and files of this run, made with the temporary folder
+    // and closed to everybody else.
+    QString ScriptFolder() const;
+
+    // The steps of a staged installation, all as root. Root copies each package (absolute paths in
+    // the temporary folder) into the stage beside the installation, checks and unpacks it there;
+    // returns the file names of those it could not.
+    QStringList UnpackIntoStage(const QStringList &files);
+    // Switches to what is staged for the entries, in one step; false when it was undone.
+    bool SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards);
+    // Removes this run's stage folders, undoing first a switch that a killed run left half done.
+    bool Recover();
+    // Every stage folder that a run of this platform may make.
+    virtual QStringList StageFolders() const;
 
 private:
     bool RunSudo(const QString &command, QByteArray *output, int msecs);
+    static bool WriteScript(const QString &path, const QString &text);
+    void MakeScriptFolder();
+    void RecoverInterruptedRun();
+    bool AnyStageLeft() const;
     // Runs the script as root and removes it; the names it reports go to failed.
     bool RunScript(const QString &path, QStringList *failed);
     bool UnzipIntoTemp(const QString &zipFile);
 
     // The temporary folder has been made empty for this run.
     bool m_tempDirFresh = false;
+    // Root has made stage folders in this run.
+    bool m_staged = false;
 };

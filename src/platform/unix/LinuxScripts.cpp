@@ -1,7 +1,11 @@
 #include "LinuxScripts.h"
 
 #include "ShellQuote.h"
+#include "TransactionScripts.h"
 #include "UnixScripts.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 const LinuxApp g_linuxApps[LinuxAppCount] = {
     { Cuebox, "Cuebox.zip", "OEM/%1/Cuebox.ico", "Cuebox.sh", "Cuebox", "Cuebox.ico", "cuebox.desktop" },
@@ -14,6 +18,19 @@ const LinuxApp g_linuxApps[LinuxAppCount] = {
 namespace {
 
 const QString g_qtLibraryPath = QStringLiteral("/usr/local/lib/Qt/5.14.2/gcc_64/lib:/usr/local/lib");
+const QString g_qt = QStringLiteral("/usr/local/lib/Qt");
+const QString g_lib = QStringLiteral("/usr/local/lib");
+const QString g_applications = QStringLiteral("/usr/share/applications");
+const QString g_bin = QStringLiteral("/usr/bin");
+const QString g_rulesFolder = QStringLiteral("/etc/udev/rules.d");
+// The driver libraries and the links to them, in /usr/local/lib.
+const char *const g_driverLibraries[] = { "libftd2xx.so.1.3.6", "libusb-0.1.so.4.4.4" };
+const char *const g_driverLinks[][2] = { { "libftd2xx.so", "libftd2xx.so.1.3.6" }, { "libusb-0.1.so.4", "libusb-0.1.so.4.4.4" } };
+
+// Makes a stage folder fresh, with "new" and "old"; nothing in it survives from an earlier run.
+const char *const g_fresh = R"sh(fresh() {
+    rm -rf -- "$1" && mkdir -m 700 -- "$1" && mkdir -- "$1/new" "$1/old"
+})sh";
 
 QString Lines(const QStringList &lines)
 {
@@ -63,6 +80,39 @@ QString UdevLine(const char *vendor, const char *product)
         .arg(QLatin1String(vendor), QLatin1String(product));
 }
 
+QString DocFolder()
+{
+    return QStringLiteral("/usr/share/doc/") + g_brandTitle;
+}
+
+QString In(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+// What the chosen parts bring into the installation folder i (a shell word) and replace there.
+QStringList TreeCleanupPaths(const QString &i)
+{
+    QStringList paths;
+    if (g_installApps) {
+        for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg" })
+            paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
+        paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
+        for (const LinuxApp &app : g_linuxApps) {
+            if (IsSelected(app.id))
+                paths << QStringLiteral("%1/%2").arg(i, QLatin1String(app.executable))
+                      << QStringLiteral("%1/%2").arg(i, QLatin1String(app.launcher));
+        }
+        if (IsSelected(Vizo))
+            paths << QStringLiteral("%1/Vizo").arg(i) << QStringLiteral("%1/Vizo_Data").arg(i);
+        paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName))
+              << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".sh")));
+    }
+    if (g_installManuals)
+        paths << QStringLiteral("%1/Manuals").arg(i);
+    return paths;
+}
+
 } // namespace
 
 bool IsSelected(ProductId id)
@@ -106,7 +156,9 @@ QString LinuxDesktopEntry(const LinuxApp &app, const QString &inst)
                QStringLiteral("Encoding=UTF-8"),
                QStringLiteral("Type=Application"),
                QStringLiteral("Terminal=false"),
-               QStringLiteral("Name=") + DesktopString(g_products[app.id].selectedName),
+               // An application that a moved installation takes along keeps its name of the brand file.
+               QStringLiteral("Name=") + DesktopString(g_products[app.id].selectedName.isEmpty() ? g_products[app.id].name
+                                                                                              : g_products[app.id].selectedName),
                QStringLiteral("Exec=") + DesktopExec(inst + QLatin1Char('/') + QLatin1String(app.launcher)),
                QStringLiteral("Icon=") + DesktopString(inst + QLatin1Char('/') + QLatin1String(app.iconFile)),
                QStringLiteral("Categories=GNOME;Application;Graphics;Other;"),
@@ -138,100 +190,191 @@ QString LinuxUdevRules()
         + QLatin1Char('\n');
 }
 
-QString LinuxPostInstallScript(const QString &temp, const QString &inst)
+QStringList LinuxOtherDriverFiles()
 {
-    const QString t = ShellWord(temp);
-    const QString i = ShellWord(inst);
-    const QString brand = ShellWord(g_brandTitle);
-    const QString setup = ShellWord(g_setupBaseName);
-    const QString setupSh = ShellWord(g_setupBaseName + QStringLiteral(".sh"));
-    QStringList lines = ScriptHeader(FailedFunction | PutFunction | ModeFunction);
-    lines << QString()
-          << QStringLiteral("{ rm -rf /usr/local/lib/Qt && cp -R %1/Qt /usr/local/lib/Qt &&").arg(t)
-          << QStringLiteral("    chown -hR root:root /usr/local/lib/Qt && chmod -R a-st,u=rwX,go=rX /usr/local/lib/Qt; } || failed Qt")
-          << QString()
-          << QStringLiteral("# Doc")
-          << QStringLiteral("{ mkdir -p /usr/share/doc/%1 && ln -sfn %2/Manuals /usr/share/doc/%1/Manuals; } || failed Manuals")
-                 .arg(brand, i)
-          << QString()
-          << QStringLiteral("# Shortcuts");
-    for (const LinuxApp &app : g_linuxApps) {
-        if (!IsSelected(app.id))
-            continue;
-        const QString d = QLatin1String(app.desktopFile);
-        const QString l = QLatin1String(app.launcher);
-        lines << QStringLiteral("put 644 %1/%2 /usr/share/applications/%2").arg(t, d)
-              << QStringLiteral("put 755 %1/%3 %2/%3").arg(t, i, l)
-              << QString()
-              << QStringLiteral("mode 755 %1/%2").arg(i, QLatin1String(app.executable))
-              << QStringLiteral("ln -sfn %1/%2 /usr/bin/%2 || failed %2").arg(i, l)
-              << QString();
+    QStringList ours;
+    for (const char *library : g_driverLibraries)
+        ours << QLatin1String(library);
+    for (const auto &link : g_driverLinks)
+        ours << QLatin1String(link[0]);
+    QStringList others;
+    const QDir lib(g_lib);
+    for (const QString &name : lib.entryList({ QStringLiteral("libftd2xx.*"), QStringLiteral("libusb-0.1.*") },
+                                             QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name)) {
+        if (!ours.contains(name))
+            others << In(g_lib, name);
     }
-    if (IsSelected(Vizo))
-        lines << QStringLiteral("mode 755 %1/Vizo").arg(i);
-    lines << QStringLiteral("if [ -e %1/Setup ]; then").arg(i)
-          << QStringLiteral("    mv -fT %1/Setup %1/%2 || failed %2").arg(i, setup)
-          << QStringLiteral("fi")
-          << QStringLiteral("put 755 %1/%3 %2/%3").arg(t, i, setupSh)
-          << QString()
-          << QStringLiteral("mode 755 %1/%2").arg(i, setup)
-          << QString()
-          << QStringLiteral("exit \"$status\"");
-    return Lines(lines);
-}
-
-QString LinuxDriverScript(const QString &temp)
-{
-    const QString t = ShellWord(temp);
-    const QString rules = LinuxUdevRulesName();
-    QStringList lines = ScriptHeader(FailedFunction | PutFunction);
-    lines << QString()
-          << QStringLiteral("put 644 %1 %2").arg(ShellWord(temp + QLatin1Char('/') + rules),
-                                                 ShellWord(QStringLiteral("/etc/udev/rules.d/") + rules))
-          << QStringLiteral("put 755 %1/libftd2xx.so.1.3.6 /usr/local/lib/libftd2xx.so.1.3.6").arg(t)
-          << QStringLiteral("put 755 %1/libusb-0.1.so.4.4.4 /usr/local/lib/libusb-0.1.so.4.4.4").arg(t)
-          << QString()
-          << QStringLiteral("# FTDI")
-          << QStringLiteral("ln -sfn /usr/local/lib/libftd2xx.so.1.3.6 /usr/local/lib/libftd2xx.so || failed libftd2xx.so")
-          << QString()
-          << QStringLiteral("# USB")
-          << QStringLiteral("ln -sfn /usr/local/lib/libusb-0.1.so.4.4.4 /usr/local/lib/libusb-0.1.so.4 || failed libusb-0.1.so.4")
-          << QString()
-          << QStringLiteral("# udev also reads changed rules by itself: a failed restart loses nothing.")
-          << QStringLiteral("service udev restart >&2")
-          << QString()
-          << QStringLiteral("exit \"$status\"");
-    return Lines(lines);
+    return others;
 }
 
 QString LinuxCleanupScript(const QString &inst)
 {
-    const QString i = ShellWord(inst);
     QStringList paths;
+    // The Qt libraries belong to the applications: a run for the drivers alone keeps them.
+    if (g_installApps)
+        paths << g_qt;
+    paths << TreeCleanupPaths(ShellWord(inst));
     if (g_installApps) {
-        // The Qt libraries belong to the applications: a run for the drivers alone keeps them.
-        paths << QStringLiteral("/usr/local/lib/Qt");
-        for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg" })
-            paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
-        paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
         for (const LinuxApp &app : g_linuxApps) {
-            if (!IsSelected(app.id))
-                continue;
-            const QString l = QLatin1String(app.launcher);
-            paths << QStringLiteral("/usr/bin/%1").arg(l)
-                  << QStringLiteral("%1/%2").arg(i, QLatin1String(app.executable))
-                  << QStringLiteral("%1/%2").arg(i, l)
-                  << QStringLiteral("/usr/share/applications/%1").arg(QLatin1String(app.desktopFile));
+            if (IsSelected(app.id))
+                paths << In(g_bin, QLatin1String(app.launcher)) << In(g_applications, QLatin1String(app.desktopFile));
         }
-        if (IsSelected(Vizo))
-            paths << QStringLiteral("%1/Vizo").arg(i) << QStringLiteral("%1/Vizo_Data").arg(i);
-        paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName))
-              << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".sh")));
     }
-    if (g_installManuals)
-        paths << QStringLiteral("%1/Manuals").arg(i);
     if (g_installDrivers)
         paths << QStringLiteral("/usr/local/lib/libftd2xx.*") << QStringLiteral("/usr/local/lib/libusb-0.1.*");
 
     return CleanupScript(inst, paths, ScriptDialect::Gnu);
+}
+
+QList<SwitchEntry> LinuxSwitchEntries(const LinuxStaging &staging)
+{
+    QList<SwitchEntry> entries;
+    if (staging.tree)
+        entries << SwitchEntry { staging.inst, true };
+    if (g_installApps) {
+        if (staging.qt)
+            entries << SwitchEntry { g_qt, true };
+        for (const LinuxApp &app : g_linuxApps) {
+            if (staging.apps.contains(app.id))
+                entries << SwitchEntry { In(g_applications, QLatin1String(app.desktopFile)), true }
+                        << SwitchEntry { In(g_bin, QLatin1String(app.launcher)), true };
+        }
+        entries << SwitchEntry { In(DocFolder(), QStringLiteral("Manuals")), true };
+    }
+    if (staging.drivers) {
+        entries << SwitchEntry { In(g_rulesFolder, LinuxUdevRulesName()), true };
+        for (const char *library : g_driverLibraries)
+            entries << SwitchEntry { In(g_lib, QLatin1String(library)), true };
+        for (const auto &link : g_driverLinks)
+            entries << SwitchEntry { In(g_lib, QLatin1String(link[0])), true };
+        for (const QString &file : staging.otherDriverFiles)
+            entries << SwitchEntry { file, false };
+    }
+    if (!staging.movedFrom.isEmpty())
+        entries << SwitchEntry { staging.movedFrom, false };
+    // Last: until the switch is over, the next run finds the earlier installation.
+    entries << SwitchEntry { staging.log, true };
+    return entries;
+}
+
+QString LinuxAssembleScript(const LinuxStaging &staging)
+{
+    const QString g = ShellWord(staging.generated);
+    const QString inst = staging.inst;
+    const QString i = ShellWord(inst);
+    const QString name = ShellWord(QFileInfo(inst).fileName());
+    const QString tree = QStringLiteral("\"$tree\"");
+    const auto stageOf = [](const QString &path) { return StageFolder(QFileInfo(path).path()); };
+    const QString ownStage = StageFolder(QFileInfo(inst).path());
+
+    const QStringList replaced = staging.tree ? TreeCleanupPaths(tree) : QStringList();
+    QStringList freshStages;
+    for (const QString &stage : StageFoldersOf(LinuxSwitchEntries(staging))) {
+        if (stage != ownStage)
+            freshStages << stage;
+    }
+    // Only the functions that the script uses.
+    int functions = FailedFunction | PutFunction;
+    if (staging.tree && !staging.earlier.isEmpty())
+        functions |= LockFunction;
+    if (staging.tree && g_installApps)
+        functions |= ModeFunction;
+    if (!staging.packages.isEmpty())
+        functions |= PlaceFunction;
+    if (!replaced.isEmpty())
+        functions |= RemoveFunction;
+    QStringList lines = ScriptHeader(functions);
+    if (!freshStages.isEmpty())
+        lines << QString::fromLatin1(g_fresh);
+    lines << QString() << QStringLiteral("umask 022")
+          << QStringLiteral("stage=%1").arg(ShellWord(ownStage))
+          << QStringLiteral("tree=\"$stage/new/%1\"").arg(ShellEscape(QFileInfo(inst).fileName()));
+    if (g_installApps)
+        lines << QStringLiteral("mkdir -p -- %1 || failed Manuals").arg(ShellWord(DocFolder()));
+    if (staging.drivers)
+        lines << QStringLiteral("mkdir -p -- %1 || failed %2").arg(g_rulesFolder, ShellWord(LinuxUdevRulesName()));
+    // The installation's stage holds the unpacked packages already; every other one starts empty.
+    for (const QString &stage : qAsConst(freshStages))
+        lines << QStringLiteral("fresh %1 || failed %2").arg(ShellWord(stage), ShellWord(QFileInfo(stage).path()));
+
+    if (staging.tree) {
+        lines << QString() << QStringLiteral("# The earlier installation is where the new one starts: what this run does not replace stays.");
+        if (!staging.earlier.isEmpty())
+            // Closed first, so that nobody else can change it while it is read; the new tree shares the
+            // files it keeps (links of the same files, never written through), or copies them from
+            // another file system.
+            lines << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(ShellWord(staging.earlier))
+                  << QStringLiteral("    { lock %1 && { cp -al -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
+                         .arg(ShellWord(staging.earlier), tree, name)
+                  << QStringLiteral("else")
+                  << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name)
+                  << QStringLiteral("fi");
+        else
+            lines << QStringLiteral("mkdir -- %1 || failed %2").arg(tree, name);
+        if (!replaced.isEmpty()) {
+            lines << QStringLiteral("remove \\");
+            for (int index = 0; index < replaced.size(); ++index)
+                lines << QStringLiteral("    ") + replaced.at(index) + (index + 1 < replaced.size() ? QStringLiteral(" \\") : QString());
+        }
+        for (const QString &package : staging.packages)
+            lines << QStringLiteral("place \"$stage/pkg/%1\" %2 || failed %3").arg(ShellEscape(package), tree, ShellWord(package));
+        if (g_installApps) {
+            for (const LinuxApp &app : g_linuxApps) {
+                if (!staging.apps.contains(app.id))
+                    continue;
+                const QString l = QLatin1String(app.launcher);
+                lines << QStringLiteral("put 755 %1/%2 %3/%2").arg(g, l, tree)
+                      << QStringLiteral("mode 755 %1/%2").arg(tree, QLatin1String(app.executable));
+            }
+            if (IsSelected(Vizo))
+                lines << QStringLiteral("mode 755 %1/Vizo").arg(tree);
+            const QString setup = ShellWord(g_setupBaseName);
+            const QString setupSh = ShellWord(g_setupBaseName + QStringLiteral(".sh"));
+            lines << QStringLiteral("if [ -e %1/Setup ]; then").arg(tree)
+                  << QStringLiteral("    mv -fT -- %1/Setup %1/%2 || failed %2").arg(tree, setup)
+                  << QStringLiteral("fi")
+                  << QStringLiteral("put 755 %1/%3 %2/%3").arg(g, tree, setupSh)
+                  << QStringLiteral("mode 755 %1/%2").arg(tree, setup)
+                  << QStringLiteral("put 644 %1/Versions.ini %2/Versions.ini").arg(g, tree);
+        }
+        // The modes of an installed tree, set while nobody else can reach it.
+        lines << QStringLiteral("{ chown -hR root:root %1 && chmod -R a-st,u=rwX,go=rX %1; } || failed %2").arg(tree, name);
+    }
+
+    if (g_installApps) {
+        lines << QString();
+        if (staging.qt) {
+            const QString qt = ShellWord(In(stageOf(g_qt), QStringLiteral("new/Qt")));
+            lines << QStringLiteral("{ mv -- \"$stage/pkg/Qt.zip/Qt\" %1 &&").arg(qt)
+                  << QStringLiteral("    chown -hR root:root %1 && chmod -R a-st,u=rwX,go=rX %1; } || failed Qt").arg(qt);
+        }
+        for (const LinuxApp &app : g_linuxApps) {
+            if (!staging.apps.contains(app.id))
+                continue;
+            const QString d = QLatin1String(app.desktopFile);
+            const QString l = QLatin1String(app.launcher);
+            lines << QStringLiteral("put 644 %1/%2 %3").arg(g, d, ShellWord(In(stageOf(In(g_applications, d)), QStringLiteral("new/") + d)))
+                  << QStringLiteral("ln -s -- %1/%2 %3 || failed %2").arg(i, l, ShellWord(In(stageOf(In(g_bin, l)), QStringLiteral("new/") + l)));
+        }
+        lines << QStringLiteral("ln -s -- %1/Manuals %2 || failed Manuals")
+                     .arg(i, ShellWord(In(stageOf(In(DocFolder(), QStringLiteral("Manuals"))), QStringLiteral("new/Manuals"))));
+    }
+    if (staging.drivers) {
+        const QString libStage = In(stageOf(In(g_lib, QStringLiteral("x"))), QStringLiteral("new"));
+        const QString rules = LinuxUdevRulesName();
+        lines << QString()
+              << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(rules), ShellWord(In(stageOf(In(g_rulesFolder, rules)), QStringLiteral("new/") + rules)));
+        for (const char *library : g_driverLibraries)
+            lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(QLatin1String(library), ShellWord(In(libStage, QLatin1String(library))));
+        for (const auto &link : g_driverLinks)
+            lines << QStringLiteral("ln -s -- %1 %2 || failed %3")
+                         .arg(In(g_lib, QLatin1String(link[1])), ShellWord(In(libStage, QLatin1String(link[0]))), QLatin1String(link[0]));
+    }
+    const QString logName = QFileInfo(staging.log).fileName();
+    lines << QString()
+          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(In(stageOf(staging.log), QStringLiteral("new/") + logName)))
+          << QStringLiteral("rm -rf -- \"$stage/pkg\"")
+          << QString()
+          << QStringLiteral("exit \"$status\"");
+    return Lines(lines);
 }

@@ -2,8 +2,11 @@
 
 #include "SetupState.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+struct SwitchEntry;
 
 // One application that the Linux build installs with a launcher, an icon and a desktop entry.
 struct LinuxApp
@@ -32,6 +35,41 @@ QString LinuxDesktopEntry(const LinuxApp &app, const QString &inst);
 QString LinuxLauncher(const QString &inst, const QString &executable);
 QString LinuxUdevRulesName();
 QString LinuxUdevRules();
-QString LinuxPostInstallScript(const QString &temp, const QString &inst);
-QString LinuxDriverScript(const QString &temp);
+// The removal's clean-up script.
 QString LinuxCleanupScript(const QString &inst);
+// The earlier driver files in /usr/local/lib (other versions of the libraries) that a driver
+// installation removes besides the ones it replaces.
+QStringList LinuxOtherDriverFiles();
+
+// What one installation puts together before its switch.
+struct LinuxStaging
+{
+    // The installation folder, and the folder of generated files (launchers, desktop entries,
+    // rules, version record, install log) that the user wrote.
+    QString inst;
+    QString generated;
+    // The earlier installation that the new tree starts from (inst itself, or the folder it moves
+    // from); empty when there is none.
+    QString earlier;
+    // The folder the installation moves away from, removed by the switch; empty when it stays.
+    QString movedFrom;
+    // The install log.
+    QString log;
+    // The packages unpacked into the stage that go into the tree, in download order.
+    QStringList packages;
+    // The applications that get launchers, desktop entries and links.
+    QList<ProductId> apps;
+    // Driver files in /usr/local/lib that the drivers of this run replace without staging them.
+    QStringList otherDriverFiles;
+    // Whether the tree, the Qt libraries and the drivers are part of this run.
+    bool tree = false;
+    bool qt = false;
+    bool drivers = false;
+};
+
+// The places that the switch changes, in order: the tree, the system files, the folder moved
+// from, and the install log last.
+QList<SwitchEntry> LinuxSwitchEntries(const LinuxStaging &staging);
+// The script that puts the new installation and its system files together in their stages, as
+// root; it prints the name of whatever it could not put together.
+QString LinuxAssembleScript(const LinuxStaging &staging);

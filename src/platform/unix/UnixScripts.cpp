@@ -36,15 +36,15 @@ const char *const g_mode = R"sh(mode() {
     fi
 })sh";
 
-// What an earlier version left open to everybody becomes root's again. Folders go first, each
-// before what it holds, so that no name below a closed folder can be swapped for a link meanwhile;
-// then other users' links and special files go, and files become root's, readable by all.
+// What an earlier version left open to everybody is closed and made root's again. Root's folders
+// are closed first, each before what it holds (never entering another user's), so that nothing new
+// can appear meanwhile; then whatever other users put there goes, named on standard error, and
+// never becomes root's; root's files become readable by all and writable by root alone.
 const char *const g_lock = R"sh(lock() {
-    find "$1" -type d \( ! -user root -o %1 \) -exec chown %4 {} \; -exec chmod 755 {} \; &&
-        find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
-        find "$1" -type f \( ! -user root -o %2 -o ! -perm -444 \) \
-            -exec chown %4 {} + -exec chmod ug-s,go-w,a+r {} + &&
-        [ -z "$(find "$1" ! -type l \( ! -user root -o %3 \) -print -quit)" ]
+    find "$1" ! -user 0 -prune -o -type d \( %1 \) -exec chmod 755 {} \; &&
+        find "$1" -mindepth 1 ! -user 0 -prune -print -exec rm -rf -- {} + >&2 &&
+        find "$1" -type f \( %2 -o ! -perm -444 \) -exec chmod ug-s,go-w,a+r {} + &&
+        [ -z "$(find "$1" ! -type l \( ! -user 0 -o %3 \) -print -quit)" ]
 })sh";
 
 // Whole folders are renamed into place (without mv -T nothing is left at the destination to follow) where nothing is in the way; an existing real folder is
@@ -104,7 +104,7 @@ QStringList ScriptHeader(int functions, ScriptDialect dialect)
         { PutFunction, QLatin1String(words.put) },
         { ModeFunction, QLatin1String(g_mode) },
         { LockFunction, QString::fromLatin1(g_lock).arg(QLatin1String(words.openFolder), QLatin1String(words.openFile),
-                                                        QLatin1String(words.writable), QLatin1String(words.rootOwner)) },
+                                                        QLatin1String(words.writable)) },
         { PlaceFunction, QString::fromLatin1(g_place).arg(QLatin1String(words.move)) },
         { RemoveFunction, QLatin1String(g_remove) },
     };

@@ -25,8 +25,6 @@ private slots:
     void generatedFiles();
     void packages_data();
     void packages();
-    void unpacksIntoTemp_data();
-    void unpacksIntoTemp();
 };
 
 void tst_CLinuxSetupManager::initTestCase()
@@ -86,13 +84,21 @@ void tst_CLinuxSetupManager::generatedFiles()
     QSignalSpy messages(&manager, SIGNAL(message(QString)));
 
     manager.Cleanup();
-    QCOMPARE(manager.PlacePackages({ manager.m_tempDir + QStringLiteral("/Common.zip"),
-                                     manager.m_tempDir + QStringLiteral("/Firmwares.ini") }),
-             QStringList());
+    // Downloads for the tree, the Qt libraries and the drivers; root checks its copies against
+    // these digests.
+    QStringList downloads;
+    for (const QString &name : { QStringLiteral("Common.zip"), QStringLiteral("Firmwares.ini"), QStringLiteral("Qt.zip"),
+                                 QStringLiteral("Drivers.zip") }) {
+        QFile download(manager.m_tempDir + QLatin1Char('/') + name);
+        QVERIFY2(download.open(QIODevice::WriteOnly) && download.write(name.toUtf8()) == name.size(),
+                 qPrintable(download.errorString()));
+        downloads << download.fileName();
+    }
+    QCOMPARE(manager.PlacePackages(downloads), QStringList());
     manager.Finish(true);
 
     QVERIFY(!QFileInfo::exists(manager.m_tempDir));
-    QCOMPARE(messages.at(1).first().toString(), QStringLiteral("Finalize installation"));
+    QVERIFY(messages.contains(QVariantList{ QStringLiteral("Finalize installation") }));
     // The folders of this run read the same in every run.
     const auto stable = [&dir](QString text) { return text.replace(dir.path(), QStringLiteral("/T")); };
     QMap<QString, QString> actual;
@@ -157,26 +163,6 @@ void tst_CLinuxSetupManager::packages()
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), apps, installApps, false, drivers);
     g_brandFolder = QStringLiteral("halvexa");
     QCOMPARE(LinuxPackageUrls(), expected);
-}
-
-void tst_CLinuxSetupManager::unpacksIntoTemp_data()
-{
-    QTest::addColumn<QString>("package");
-    QTest::addColumn<bool>("intoTemp");
-
-    QTest::newRow("Qt libraries") << "Qt.zip" << true;
-    QTest::newRow("driver libraries") << "Drivers.zip" << true;
-    QTest::newRow("lower-case qt.zip: the installation folder") << "qt.zip" << false;
-    QTest::newRow("a name ending in Qt.zip counts") << "MyQt.zip" << true;
-    QTest::newRow("applications: the installation folder") << "Vizo_Data.zip" << false;
-}
-
-void tst_CLinuxSetupManager::unpacksIntoTemp()
-{
-    QFETCH(QString, package);
-    QFETCH(bool, intoTemp);
-    CLinuxSetupManager manager;
-    QCOMPARE(manager.UnpacksIntoTemp(package), intoTemp);
 }
 
 QTEST_MAIN(tst_CLinuxSetupManager)

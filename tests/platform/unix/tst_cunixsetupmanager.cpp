@@ -271,7 +271,7 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
     QFile file(manager.m_installLog);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Path=/opt/") + g_nastyName);
-    QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{ QStringLiteral("scripts") });
     QCOMPARE(manager.m_failedSteps, QStringList());
     // A log that cannot be put in place is named for the report.
     manager.m_installLog = dir.filePath(QStringLiteral("missing folder/Halvexa.log"));
@@ -354,7 +354,10 @@ void tst_CUnixSetupManager::tempDirIsPrivate()
     QCOMPARE(info.st_uid, ::geteuid());
     QCOMPARE(info.st_mode & 0777, 0700u);
 
-    QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    // Nothing but the fresh folder for the scripts of this run, closed like the folder itself.
+    QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{ QStringLiteral("scripts") });
+    QVERIFY(::lstat(QFile::encodeName(manager.m_tempDir + QStringLiteral("/scripts")).constData(), &info) == 0);
+    QVERIFY(S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700u);
     const QString chosen = manager.m_tempDir;
     manager.RemoveTempDir();
     QVERIFY(!QFileInfo::exists(chosen));

@@ -6,11 +6,10 @@ failed() {
     status=1
 }
 lock() {
-    find "$1" -type d \( ! -user root -o -perm /1022 \) -exec chown root:root {} \; -exec chmod 755 {} \; &&
-        find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
-        find "$1" -type f \( ! -user root -o -perm /6022 -o ! -perm -444 \) \
-            -exec chown root:root {} + -exec chmod ug-s,go-w,a+r {} + &&
-        [ -z "$(find "$1" ! -type l \( ! -user root -o -perm /022 \) -print -quit)" ]
+    find "$1" ! -user 0 -prune -o -type d \( -perm /1022 \) -exec chmod 755 {} \; &&
+        find "$1" -mindepth 1 ! -user 0 -prune -print -exec rm -rf -- {} + >&2 &&
+        find "$1" -type f \( -perm /6022 -o ! -perm -444 \) -exec chmod ug-s,go-w,a+r {} + &&
+        [ -z "$(find "$1" ! -type l \( ! -user 0 -o -perm /022 \) -print -quit)" ]
 }
 remove() {
     rm -rf -- "$@" && return 0
@@ -33,31 +32,31 @@ remove \
     "/T/Halvexa"/*.cfg \
     "/T/Halvexa"/System \
     "/T/Halvexa"/Tools \
-    /usr/bin/Cuebox.sh \
     "/T/Halvexa"/Cuebox \
     "/T/Halvexa"/Cuebox.sh \
-    /usr/share/applications/cuebox.desktop \
-    /usr/bin/Stagel.sh \
     "/T/Halvexa"/Stagel \
     "/T/Halvexa"/Stagel.sh \
-    /usr/share/applications/stagel.desktop \
-    /usr/bin/Stagel2.sh \
     "/T/Halvexa"/Stagel2 \
     "/T/Halvexa"/Stagel2.sh \
-    /usr/share/applications/stagel2.desktop \
-    /usr/bin/Gridmo.sh \
     "/T/Halvexa"/GRIDMO \
     "/T/Halvexa"/Gridmo.sh \
-    /usr/share/applications/gridmo.desktop \
-    /usr/bin/SkyVo.sh \
     "/T/Halvexa"/SkyVo \
     "/T/Halvexa"/SkyVo.sh \
-    /usr/share/applications/skyvo.desktop \
     "/T/Halvexa"/Vizo \
     "/T/Halvexa"/Vizo_Data \
     "/T/Halvexa"/"setup_win_halvexa" \
     "/T/Halvexa"/"setup_win_halvexa.sh" \
     "/T/Halvexa"/Manuals \
+    /usr/bin/Cuebox.sh \
+    /usr/share/applications/cuebox.desktop \
+    /usr/bin/Stagel.sh \
+    /usr/share/applications/stagel.desktop \
+    /usr/bin/Stagel2.sh \
+    /usr/share/applications/stagel2.desktop \
+    /usr/bin/Gridmo.sh \
+    /usr/share/applications/gridmo.desktop \
+    /usr/bin/SkyVo.sh \
+    /usr/share/applications/skyvo.desktop \
     /usr/local/lib/libftd2xx.* \
     /usr/local/lib/libusb-0.1.*
 

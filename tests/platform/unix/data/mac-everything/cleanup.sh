@@ -6,11 +6,10 @@ failed() {
     status=1
 }
 lock() {
-    find "$1" -type d \( ! -user root -o -perm -1000 -o -perm -020 -o -perm -002 \) -exec chown 0:0 {} \; -exec chmod 755 {} \; &&
-        find "$1" ! -type d ! -type f ! -user root -exec rm -f {} + &&
-        find "$1" -type f \( ! -user root -o -perm -4000 -o -perm -2000 -o -perm -020 -o -perm -002 -o ! -perm -444 \) \
-            -exec chown 0:0 {} + -exec chmod ug-s,go-w,a+r {} + &&
-        [ -z "$(find "$1" ! -type l \( ! -user root -o -perm -020 -o -perm -002 \) -print -quit)" ]
+    find "$1" ! -user 0 -prune -o -type d \( -perm -1000 -o -perm -020 -o -perm -002 \) -exec chmod 755 {} \; &&
+        find "$1" -mindepth 1 ! -user 0 -prune -print -exec rm -rf -- {} + >&2 &&
+        find "$1" -type f \( -perm -4000 -o -perm -2000 -o -perm -020 -o -perm -002 -o ! -perm -444 \) -exec chmod ug-s,go-w,a+r {} + &&
+        [ -z "$(find "$1" ! -type l \( ! -user 0 -o -perm -020 -o -perm -002 \) -print -quit)" ]
 }
 remove() {
     rm -rf -- "$@" && return 0
