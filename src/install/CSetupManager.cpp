@@ -8,12 +8,15 @@
 #include "ZipCheck.h"
 
 #include <QDir>
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,7 +54,7 @@ void CSetupManager::Install()
     m_downloading = false;
     m_committed = false;
     m_failureReason.clear();
-    m_appsChosen = g_installApps;
+    m_appsChosen = AnyApplicationChosen();
     // Nothing of the earlier installation is touched before every package is here: the clean-up
     // and the record of the folder wait until the downloads are over.
     CreateTempDir();
@@ -202,10 +205,16 @@ void CSetupManager::EndUnchanged(int reasonRow)
     Finish(false);
 }
 
+bool CSetupManager::AnyApplicationChosen()
+{
+    return g_installApps && std::any_of(std::begin(g_products), std::end(g_products),
+                                        [](const ProductInfo &product) { return !product.selectedName.isEmpty(); });
+}
+
 bool CSetupManager::AnythingChosen() const
 {
     // A run for applications that can place none of them has failed, whatever else it could place.
-    if (m_appsChosen && !g_installApps)
+    if (m_appsChosen && !AnyApplicationChosen())
         return false;
     return g_installApps || g_installManuals || g_installProfiles || g_installDrivers;
 }

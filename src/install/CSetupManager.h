@@ -111,6 +111,7 @@ private:
     // Ends the run as failed, before anything of the earlier installation was touched.
     void EndUnchanged(int reasonRow);
     bool AnythingChosen() const;
+    static bool AnyApplicationChosen();
 
     // Between Install() and done(); a run ends exactly once.
     bool m_running = false;

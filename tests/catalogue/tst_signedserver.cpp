@@ -349,6 +349,7 @@ void tst_SignedServer::InstallAll(CRecordingManager &manager)
 {
     manager.SetInstallDir(QDir(m_root->path()).filePath(QStringLiteral("inst")));
     g_installApps = true;
+    g_products[Cuebox].selectedName = QStringLiteral("Cuebox");
     g_installManuals = true;
     g_installProfiles = true;
     QSignalSpy done(&manager, SIGNAL(done()));

@@ -79,7 +79,7 @@ bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output, int 
         *output = process->readAllStandardOutput();
     // What root's commands say of their failures (and what they removed) belongs in the log.
     for (const QByteArray &line : process->readAllStandardError().split('\n')) {
-        if (!line.isEmpty())
+        if (!line.isEmpty() && !line.startsWith("[sudo] "))
             qInfo("root: %s", line.constData());
     }
     if (!ended && process->state() != QProcess::NotRunning) {

@@ -52,14 +52,51 @@ for name in ("Common.zip", "Firmwares.zip", "Profiles.zip", "Manuals.zip"):
             new.writestr(info, data if info.is_dir() else data + b"\nnewer sample\n")
 EOF_PY
     chmod -R a+rX "$newer"
+    # Packages that would make root create what the package controls: a set-user-ID program, a
+    # device, a link out of the tree.
+    hostile=/srv/installtest-hostile
+    mkdir -p "$hostile"
+    cp -R "$root/Setup_install" "$hostile/"
+    python3 - "$hostile/Setup_install/Lin" <<'EOF_PY'
+import sys, zipfile, pathlib
+lin = pathlib.Path(sys.argv[1])
+def add(name, entry, mode, data):
+    with zipfile.ZipFile(lin / name, "a") as z:
+        info = zipfile.ZipInfo(entry)
+        info.create_system = 3
+        info.external_attr = mode << 16
+        z.writestr(info, data)
+add("Cuebox.zip", "Helper", 0o104755, "#!/bin/sh\n")
+add("Drivers.zip", "console", 0o020666, "")
+EOF_PY
+    hostileqt=/srv/installtest-hostile-qt
+    mkdir -p "$hostileqt"
+    cp -R "$root/Setup_install" "$hostileqt/"
+    python3 - "$hostileqt/Setup_install/Lin/Qt.zip" <<'EOF_PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "a") as z:
+    info = zipfile.ZipInfo("Qt/5.14.2/gcc_64/lib/libshadow.so")
+    info.create_system = 3
+    info.external_attr = 0o120777 << 16
+    z.writestr(info, "/etc/shadow")
+EOF_PY
+    chmod -R a+rX "$hostile" "$hostileqt"
+    # A small file system for the disk that fills while the new installation is put together.
+    mkdir -p /srv/installtest-small
+    mount -t tmpfs -o size=8m tmpfs /srv/installtest-small
+    # Folders that other users may change: a parent for the installation, one for TMPDIR.
+    mkdir -m 777 /srv/installtest-open /srv/installtest-opentmp
+    chmod 777 /srv/installtest-open /srv/installtest-opentmp
     # Another user of the machine, without sudo rights: the one the installation must resist.
     useradd -m -s /bin/sh "$other"
 
-    start_servers "$4" "full=$root" "broken=$broken" "faulty=$faulty" "newer=$newer"
+    start_servers "$4" "full=$root" "broken=$broken" "faulty=$faulty" "newer=$newer" "hostile=$hostile" \
+        "hostileqt=$hostileqt"
     run_probe INSTALLTEST_SERVER="$(server_url full)" INSTALLTEST_BROKEN_SERVER="$(server_url broken)" \
         INSTALLTEST_FAULTY_SERVER="$(server_url faulty)" INSTALLTEST_READONLY_DIR="$readonly_dir" \
         INSTALLTEST_NEWER_SERVER="$(server_url newer)" INSTALLTEST_NEWER_TREE="$newer/Setup_install" \
-        INSTALLTEST_OTHER="$other"
+        INSTALLTEST_OTHER="$other" INSTALLTEST_HOSTILE_SERVER="$(server_url hostile)" \
+        INSTALLTEST_HOSTILE_QT_SERVER="$(server_url hostileqt)"
 fi
 
 [ $# -eq 4 ] || { sed -n '7,12p' "$0" >&2; exit 2; }

@@ -1,6 +1,9 @@
 // Installation runs that go wrong, for real, as an ordinary user with sudo rights inside the
-// throw-away system that linuxinstall.sh makes: the user leaves during the downloads, packages
-// arrive damaged, the installation folder cannot be written. It refuses to run anywhere else.
+// throw-away system that linuxinstall.sh makes: the user leaves at every phase, packages arrive
+// damaged or hostile, the disk fills, the installation folder cannot be written or lies where other
+// users can change it, the installer is killed at every phase and in the middle of the switch.
+// After each, the earlier installation runs as before, or the new one when the switch was complete.
+// It refuses to run anywhere else.
 #include "BrandTable.h"
 #include "CLinuxSetupManager.h"
 #include "DialogAnswerer.h"
@@ -20,6 +23,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +81,36 @@ QString ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// A root command through sudo, as the test user may; true when it ended with status 0.
+bool AsRoot(const QString &password, const QString &command)
+{
+    QProcess process;
+    process.start(QStringLiteral("sudo"), { QStringLiteral("-S"), QStringLiteral("-p"), QString(), QStringLiteral("sh"),
+                                           QStringLiteral("-c"), command });
+    process.write((password + QLatin1Char('\n')).toUtf8());
+    process.closeWriteChannel();
+    return process.waitForFinished(120000) && process.exitCode() == 0;
+}
+
+// What a run leaves behind when it is over: no journal, no stage folder anywhere it makes them.
+QStringList Leftovers()
+{
+    QStringList found;
+    for (const QString &folder : { QStringLiteral("/usr/local"), QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/local/lib"),
+                                   QStringLiteral("/usr/bin"), QStringLiteral("/usr/share/applications"),
+                                   QStringLiteral("/usr/share/doc/Halvexa"), QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/srv") }) {
+        for (const QString &name : QDir(folder).entryList({ QStringLiteral(".HxStage.*"), QStringLiteral("*.journal*") },
+                                                          QDir::AllEntries | QDir::Hidden | QDir::System))
+            found << folder + QLatin1Char('/') + name;
+    }
+    return found;
+}
+
+const QString g_stopped = QStringLiteral("Failed\n\nThe installation was stopped. The earlier installation is unchanged.");
+const QString g_nothing = QStringLiteral("Failed\n\nNothing could be installed. The earlier installation is unchanged.");
+const QString g_notAssembled = QStringLiteral("Failed\n\nThe new installation could not be put together (the disk may be full "
+                                              "or the folder read-only). The earlier installation is unchanged.");
+
 } // namespace
 
 class tst_LinuxRunFaults : public QObject
@@ -87,6 +121,10 @@ private slots:
     void initTestCase();
     void runFaults_data();
     void runFaults();
+    void killedRun_data();
+    void killedRun();
+    // The run that killedRun starts in a process of its own; skipped when not started so.
+    void killedRunChild();
 
 private:
     QString m_password;
@@ -103,6 +141,9 @@ void tst_LinuxRunFaults::initTestCase()
     InitLanguage();
     SetLanguage(0);
 
+    // The child that killedRun starts finds the earlier installation in place already.
+    if (!Env("INSTALLTEST_KILL").isEmpty())
+        return;
     // The earlier installation that every run below must leave usable.
     ChooseTwo(Env("INSTALLTEST_SERVER"), QStringLiteral("1.0"));
     CLinuxSetupManager manager;
@@ -122,17 +163,25 @@ void tst_LinuxRunFaults::runFaults_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<bool>("unchanged");
 
-    QTest::newRow("Previous between downloads, then Next, Next: one run, Failed")
-        << "previous" << "Failed" << true;
-    QTest::newRow("Close between downloads: Failed") << "close" << "Failed" << true;
-    QTest::newRow("cancel during a download of the reinstall: earlier installation unchanged")
-        << "cancel" << "Failed" << true;
-    QTest::newRow("one truncated and one 0-byte package: both listed, earlier programs kept")
-        << "damaged"
-        << "Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nCuebox.zip\nGRIDMO.zip\nCuebox.ico\nGridmo.ico"
-        << false;
-    // Last, as it installs into another folder.
-    QTest::newRow("read-only installation folder: nothing reported as installed") << "read-only" << QString() << true;
+    QTest::newRow("Previous between downloads, then Next, Next: one run, stopped") << "previous" << g_stopped << true;
+    QTest::newRow("Close between downloads: stopped") << "close" << g_stopped << true;
+    QTest::newRow("cancel during a download of the reinstall: stopped") << "cancel" << g_stopped << true;
+    QTest::newRow("Close while packages are unpacked: stopped, nothing removed under the run")
+        << "close-unpacking" << g_stopped << true;
+    QTest::newRow("Previous at Finalize installation: stopped before the switch") << "previous-finalize" << g_stopped << true;
+    QTest::newRow("every chosen application's package damaged: nothing installed")
+        << "damaged" << g_nothing << true;
+    QTest::newRow("a set-user-ID program and a device in packages: both withdrawn, the rest installed")
+        << "hostile"
+        << "Successfull ( /usr/local/bin/Halvexa ).\n\nWARNING - Missing files :\n\nCuebox.zip\nDrivers.zip\nCuebox.ico" << false;
+    QTest::newRow("a link in the Qt libraries: nothing installed") << "hostile-qt" << g_nothing << true;
+    QTest::newRow("a parent folder other users can write: refused")
+        << "open-parent" << GetText(850) << true;
+    QTest::newRow("TMPDIR in a folder other users can write: refused")
+        << "open-tmp" << GetText(851).arg(QStringLiteral("/srv/installtest-opentmp/HxSetupTemp")) << true;
+    // These move the installation to another folder, which fails: nothing of the earlier one changes.
+    QTest::newRow("disk full while the new installation is put together") << "disk-full" << QString() << true;
+    QTest::newRow("read-only installation folder: the switch is undone") << "read-only" << g_notAssembled << true;
 }
 
 void tst_LinuxRunFaults::runFaults()
@@ -141,13 +190,25 @@ void tst_LinuxRunFaults::runFaults()
     QFETCH(QString, report);
     QFETCH(bool, unchanged);
 
-    const bool damaged = fault == QLatin1String("damaged");
-    ChooseTwo(Env(damaged ? "INSTALLTEST_FAULTY_SERVER" : "INSTALLTEST_SERVER"), QStringLiteral("2.0"));
+    QString server = Env("INSTALLTEST_SERVER");
+    if (fault == QLatin1String("damaged"))
+        server = Env("INSTALLTEST_FAULTY_SERVER");
+    else if (fault == QLatin1String("hostile"))
+        server = Env("INSTALLTEST_HOSTILE_SERVER");
+    else if (fault == QLatin1String("hostile-qt"))
+        server = Env("INSTALLTEST_HOSTILE_QT_SERVER");
+    ChooseTwo(server, QStringLiteral("2.0"));
     auto *manager = new CLinuxSetupManager;
+    manager->LoadInstallDir();
     QString inst = g_inst;
     if (fault == QLatin1String("read-only"))
         inst = Env("INSTALLTEST_READONLY_DIR");
-    manager->SetInstallDir(inst);
+    else if (fault == QLatin1String("disk-full"))
+        inst = QStringLiteral("/srv/installtest-small/Halvexa");
+    else if (fault == QLatin1String("open-parent"))
+        inst = QStringLiteral("/srv/installtest-open/Halvexa");
+    else if (fault == QLatin1String("open-tmp"))
+        manager->m_tempDir = QStringLiteral("/srv/installtest-opentmp/HxSetupTemp");
     const QStringList before = Snapshot(inst);
     Setup setup(manager, nullptr);
     setup.show();
@@ -156,53 +217,153 @@ void tst_LinuxRunFaults::runFaults()
     for (int id = 0; id < ProductCount; ++id)
         setup.m_productBoxes[id]->setChecked(id == Cuebox || id == Gridmo);
     for (QCheckBox *box : { setup.m_manualsBox, setup.m_profilesBox, setup.m_driversBox, setup.m_midiBox })
-        box->setChecked(false);
+        box->setChecked(box == setup.m_driversBox && fault == QLatin1String("hostile"));
+    setup.m_folderNameEdit->setText(QFileInfo(inst).fileName());
+    setup.m_baseFolderEdit->setText(QFileInfo(inst).path() + QLatin1Char('/'));
     QSignalSpy done(manager, SIGNAL(done()));
     QSignalSpy messages(manager, SIGNAL(message(QString)));
     DialogAnswerer answerer({ m_password });
     bool acted = false;
     connect(manager, &CSetupManager::message, &setup, [&](const QString &text) {
-        if (acted || text != QLatin1String("Downloading GRIDMO"))
+        const bool atDownload = text == QLatin1String("Downloading GRIDMO");
+        if (acted)
             return;
-        acted = true;
-        if (fault == QLatin1String("previous")) {
+        if (fault == QLatin1String("previous") && atDownload) {
+            acted = true;
             setup.m_previousButton->click();
             setup.Next();
             setup.Next();
-        } else if (fault == QLatin1String("close")) {
+        } else if (fault == QLatin1String("close") && atDownload) {
+            acted = true;
             setup.close();
-        } else if (fault == QLatin1String("cancel")) {
+        } else if (fault == QLatin1String("cancel") && atDownload) {
+            acted = true;
             // Posted after the start of the download, so it arrives while the package comes in.
             QTimer::singleShot(0, &manager->m_downloader, SLOT(downloadCanceled()));
+        } else if (fault == QLatin1String("close-unpacking") && text == QLatin1String("Uncompress Common")) {
+            acted = true;
+            setup.close();
+            QVERIFY(QFileInfo::exists(manager->m_tempDir + QStringLiteral("/Common.zip")));
+        } else if (fault == QLatin1String("previous-finalize") && text == QLatin1String("Finalize installation")) {
+            acted = true;
+            setup.m_previousButton->click();
+        } else if (fault == QLatin1String("disk-full") && atDownload) {
+            acted = true;
+            // Fills what the check found free, as another program writing meanwhile would.
+            AsRoot(m_password, QStringLiteral("cat /dev/zero > /srv/installtest-small/filler; true"));
         }
     });
 
+    // The folder page's own check refuses an open parent before the run; the manager checks again.
     setup.m_nextButton->click();
-    setup.m_nextButton->click();
+    if (fault == QLatin1String("open-parent"))
+        manager->SetInstallDir(inst);
+    if (fault == QLatin1String("open-parent"))
+        manager->Install();
+    else
+        setup.m_nextButton->click();
     QVERIFY(done.count() == 1 || done.wait(240000));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(done.count(), 1);
-    QVERIFY(acted || damaged || fault == QLatin1String("read-only"));
+    AsRoot(m_password, QStringLiteral("rm -f /srv/installtest-small/filler"));
     const QString last = messages.last().at(0).toString();
-    if (fault == QLatin1String("read-only")) {
-        // Every package is named as not in place.
-        QVERIFY2(last.contains(QStringLiteral("WARNING - Missing files :")) && last.contains(QStringLiteral("Cuebox.zip"))
-                     && last.contains(QStringLiteral("Common.zip")),
-                 qPrintable(last));
-        QVERIFY(!QFileInfo::exists(inst + QStringLiteral("/Versions.ini")));
-    } else {
+    if (fault == QLatin1String("disk-full"))
+        QVERIFY2(last == g_nothing || last == g_notAssembled, qPrintable(last));
+    else
         QCOMPARE(last, report);
-    }
     if (unchanged)
         QCOMPARE(Snapshot(inst), before);
-    // Another folder shares the system-wide parts (the Qt libraries, the links in /usr/bin) with the
-    // earlier installation, and its clean-up removes them: only a reinstall in place can keep it whole.
-    if (inst != g_inst)
+    QCOMPARE(Leftovers(), QStringList());
+    if (fault == QLatin1String("hostile")) {
+        // Gridmo came, and nothing that the packages asked root to create.
+        QVERIFY(ReadAll(g_inst + QStringLiteral("/Versions.ini")).startsWith(QStringLiteral("Cuebox=1.0\nStagel=\nStagel2=\nGridmo=2.0")));
+        QVERIFY(!QFileInfo::exists(g_inst + QStringLiteral("/Helper")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/usr/local/lib/console")));
+        QVERIFY(Runs("Cuebox.sh") && Runs("Gridmo.sh"));
+        // Back to the earlier installation for the rows that follow.
+        ChooseTwo(Env("INSTALLTEST_SERVER"), QStringLiteral("1.0"));
+        CLinuxSetupManager again;
+        DialogAnswerer answerAgain({ m_password });
+        QSignalSpy againDone(&again, SIGNAL(done()));
+        again.Install();
+        QVERIFY(againDone.count() == 1 || againDone.wait(240000));
+        m_earlier = Snapshot(g_inst);
         return;
+    }
     QCOMPARE(Snapshot(g_inst), m_earlier);
     QVERIFY(Runs("Cuebox.sh") && Runs("Gridmo.sh"));
     QVERIFY(ReadAll(g_inst + QStringLiteral("/Versions.ini")).startsWith(QStringLiteral("Cuebox=1.0\n")));
+    QCOMPARE(ReadAll(QStringLiteral("/usr/local/Halvexa.log")), QStringLiteral("Path=") + g_inst);
+}
+
+void tst_LinuxRunFaults::killedRun_data()
+{
+    QTest::addColumn<QString>("kill");
+    QTest::addColumn<bool>("switched");
+
+    QTest::newRow("killed during the downloads") << "Downloading GRIDMO" << false;
+    QTest::newRow("killed once everything is staged") << "Finalize installation" << false;
+    QTest::newRow("killed after the first rename of the switch") << "1" << false;
+    QTest::newRow("killed half way through the switch") << "4" << false;
+    QTest::newRow("killed after the last rename, before the switch is over") << "8" << false;
+}
+
+// The installer dies at that moment; the next start undoes what it left half done before anything
+// else, and the earlier installation runs as before.
+void tst_LinuxRunFaults::killedRun()
+{
+    QFETCH(QString, kill);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("INSTALLTEST_KILL"), kill);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("killedRunChild") });
+    QVERIFY(child.waitForFinished(300000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The next start: a run that is stopped at its first download, so it changes nothing itself.
+    ChooseTwo(Env("INSTALLTEST_SERVER"), QStringLiteral("3.0"));
+    CLinuxSetupManager manager;
+    manager.LoadInstallDir();
+    connect(&manager, &CSetupManager::message, &manager, [&](const QString &text) {
+        if (text.startsWith(QLatin1String("Downloading")))
+            manager.Stop();
+    });
+    DialogAnswerer answerer({ m_password });
+    QSignalSpy done(&manager, SIGNAL(done()));
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    manager.Install();
+    QVERIFY(done.count() == 1 || done.wait(240000));
+    QCOMPARE(messages.last().at(0).toString(), g_stopped);
+    QCOMPARE(Leftovers(), QStringList());
+    QCOMPARE(Snapshot(g_inst), m_earlier);
+    QVERIFY(Runs("Cuebox.sh") && Runs("Gridmo.sh"));
+    QCOMPARE(ReadAll(QStringLiteral("/usr/local/Halvexa.log")), QStringLiteral("Path=") + g_inst);
+}
+
+void tst_LinuxRunFaults::killedRunChild()
+{
+    const QString kill = Env("INSTALLTEST_KILL");
+    if (kill.isEmpty())
+        QSKIP("started by killedRun in a process of its own");
+    ChooseTwo(Env("INSTALLTEST_SERVER"), QStringLiteral("2.0"));
+    CLinuxSetupManager manager;
+    manager.LoadInstallDir();
+    bool renames = false;
+    const int after = kill.toInt(&renames);
+    if (renames)
+        manager.m_killAfterRenames = after;
+    connect(&manager, &CSetupManager::message, &manager, [&](const QString &text) {
+        if (text == kill)
+            ::raise(SIGKILL);
+    });
+    DialogAnswerer answerer({ m_password });
+    QSignalSpy done(&manager, SIGNAL(done()));
+    manager.Install();
+    done.wait(240000);
+    QFAIL("the run should have been killed");
 }
 
 QTEST_MAIN(tst_LinuxRunFaults)
