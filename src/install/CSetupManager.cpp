@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -332,14 +333,32 @@ QString CSetupManager::InstallDirName() const
 
 void CSetupManager::CreateTempDir()
 {
-    if (!QFileInfo::exists(m_tempDir))
-        QDir().mkdir(m_tempDir);
+    const QFileInfo folder(m_tempDir);
+    if (m_tempDirFresh && folder.isDir() && !folder.isSymLink())
+        return;
+    // Every run starts empty: what a run that was killed left behind would make this run's
+    // downloads arrive under numbered names. A link is never followed into someone else's folder,
+    // and what cannot be cleared is left alone for a fresh folder.
+    if (folder.isDir() && !folder.isSymLink())
+        QDir(m_tempDir).removeRecursively();
+    m_tempDirFresh = true;
+    if (QDir().mkdir(m_tempDir))
+        return;
+    QTemporaryDir fresh(m_tempDir + QStringLiteral("-XXXXXX"));
+    if (!fresh.isValid()) {
+        m_tempDirFresh = false;
+        return;
+    }
+    fresh.setAutoRemove(false);
+    m_tempDir = fresh.path();
 }
 
 void CSetupManager::RemoveTempDir()
 {
+    m_tempDirFresh = false;
+    // A link in its place is not this run's folder: what it leads to is someone else's.
     QDir temp(m_tempDir);
-    if (temp.exists())
+    if (temp.exists() && !QFileInfo(m_tempDir).isSymLink())
         temp.removeRecursively();
 }
 

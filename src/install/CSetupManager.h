@@ -100,4 +100,6 @@ private:
     QStringList m_arrived;
     QHash<QString, QString> m_urlOfArrived;
     QStringList m_missingUrls;
+    // The temporary folder has been made empty since it was last removed.
+    bool m_tempDirFresh = false;
 };
