@@ -56,6 +56,20 @@ bool CMacSetupManager::UnpacksIntoTemp(const QString &fileName) const
     return MacUnpacksIntoTemp(fileName);
 }
 
+QStringList CMacSetupManager::PlacePackages(const QStringList &files)
+{
+    QStringList notPlaced = CUnixSetupManager::PlacePackages(files);
+    // A package that unpacked without its application's program is a missing package: its
+    // application is withdrawn, so no bundle without a program is completed, placed or aliased.
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        const QString program = MacBundleProgram(name);
+        if (!program.isEmpty() && !notPlaced.contains(name) && !QFileInfo(TempPath(program)).isFile())
+            notPlaced << name;
+    }
+    return notPlaced;
+}
+
 void CMacSetupManager::Finish(bool success)
 {
     if (success) {
@@ -126,7 +140,10 @@ void CMacSetupManager::WriteDriverScript()
 
 void CMacSetupManager::WriteInfoPlist(const MacApp &app)
 {
-    WriteTextFile(TempPath(QStringLiteral("Info.plist")), MacInfoPlist(app));
+    // The list the package brought, if any: its own keys are kept.
+    QFile own(TempPath(QLatin1String(app.bundle) + QStringLiteral("/Contents/Info.plist")));
+    const QString packagePlist = own.open(QIODevice::ReadOnly) ? QString::fromUtf8(own.readAll()) : QString();
+    WriteTextFile(TempPath(QStringLiteral("Info.plist")), MacInfoPlist(app, packagePlist));
 }
 
 void CMacSetupManager::PlaceBundleFiles(const QString &bundle, bool plist, bool brandFile, bool icon,

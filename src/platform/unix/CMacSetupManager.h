@@ -22,6 +22,7 @@ public:
     void Install() override;
     void Uninstall() override;
     bool UnpacksIntoTemp(const QString &fileName) const override;
+    QStringList PlacePackages(const QStringList &files) override;
 
     void WriteCleanupScript();
     void WritePostInstallScript();

@@ -3,6 +3,10 @@
 #include "ShellQuote.h"
 #include "UnixScripts.h"
 
+#include <QList>
+#include <QPair>
+#include <QXmlStreamReader>
+
 const MacApp g_macApps[MacAppCount] = {
     { Cuebox, "Cuebox", "Cuebox.zip", "OEM/%1/Cuebox.icns", "Cuebox.app", "Cuebox", "Cuebox.icns", { "hx1", "hx2" } },
     { Stagel, "Stagel", "Stagel.zip", "OEM/%1/Stagel.icns", "Stagel.app", "Stagel", "Stagel.icns", { "hx3", nullptr } },
@@ -137,6 +141,54 @@ QString XmlEscape(const QString &text)
     return escaped;
 }
 
+// A display name in the characters a bundle identifier can hold: blanks go, letters with marks
+// keep their base letter, anything else becomes a hyphen. Empty when too little of the name
+// survives (fewer letters and digits than other characters) or a dot would start, end or double.
+QString IdentifierPart(const QString &displayName)
+{
+    const QString decomposed = QString(displayName).remove(QLatin1Char(' ')).normalized(QString::NormalizationForm_KD);
+    QString part;
+    int kept = 0;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const QChar lower = c.toLower();
+        const bool alphanumeric = (lower >= QLatin1Char('a') && lower <= QLatin1Char('z'))
+            || (lower >= QLatin1Char('0') && lower <= QLatin1Char('9'));
+        kept += alphanumeric ? 1 : 0;
+        part += alphanumeric || lower == QLatin1Char('.') || lower == QLatin1Char('-') ? lower : QLatin1Char('-');
+    }
+    const bool badDots = part.startsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char('.'))
+        || part.contains(QStringLiteral(".."));
+    return kept == 0 || kept * 2 < part.size() || badDots ? QString() : part;
+}
+
+// The keys of a package's own property list that the installer does not set, each with its value
+// as the package wrote it; none when the list cannot be read as XML.
+QList<QPair<QString, QString>> PackageKeys(const QString &plist)
+{
+    static const QStringList set = { QStringLiteral("CFBundleName"), QStringLiteral("CFBundlePackageType"),
+                                     QStringLiteral("CFBundleExecutable"), QStringLiteral("CFBundleIdentifier"),
+                                     QStringLiteral("CFBundleIconFile"), QStringLiteral("CFBundleDocumentTypes") };
+    QList<QPair<QString, QString>> kept;
+    QXmlStreamReader xml(plist);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist") || !xml.readNextStartElement()
+        || xml.name() != QLatin1String("dict"))
+        return {};
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("key"))
+            return {};
+        const QString key = xml.readElementText();
+        const qint64 start = xml.characterOffset();
+        if (!xml.readNextStartElement())
+            return {};
+        xml.skipCurrentElement();
+        if (!set.contains(key))
+            kept.append({ key, plist.mid(int(start), int(xml.characterOffset() - start)).trimmed() });
+    }
+    return xml.hasError() ? QList<QPair<QString, QString>>() : kept;
+}
+
 } // namespace
 
 QString MacPackageUrl(const QString &name)
@@ -170,6 +222,18 @@ QStringList MacPackageUrls()
     return urls;
 }
 
+QString MacBundleProgram(const QString &package)
+{
+    QString bundle;
+    for (const MacApp &app : g_macApps) {
+        if (package == QLatin1String(app.package))
+            bundle = QLatin1String(app.bundle);
+    }
+    if (package == QLatin1String("Vizo.zip") || package == QLatin1String("Rigkit.zip"))
+        bundle = package.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".app");
+    return bundle.isEmpty() ? QString() : bundle + QStringLiteral("/Contents/MacOS/") + bundle.chopped(4);
+}
+
 bool MacUnpacksIntoTemp(const QString &fileName)
 {
     for (const MacApp &app : g_macApps) {
@@ -188,26 +252,45 @@ QString MacFileName(const QString &displayName)
     return QString(displayName).replace(QLatin1Char('/'), QLatin1Char(':'));
 }
 
-QString MacBundleIdentifier(const QString &displayName)
+QString MacBundleIdentifier(ProductId id)
 {
-    // Letters with marks keep their base letter; any other character that an identifier cannot
-    // hold becomes a hyphen.
-    QString joined = g_brandFolder + QLatin1Char('.') + displayName;
-    const QString decomposed = joined.remove(QLatin1Char(' ')).normalized(QString::NormalizationForm_KD);
-    QString identifier;
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        const QChar lower = c.toLower();
-        const bool allowed = (lower >= QLatin1Char('a') && lower <= QLatin1Char('z'))
-            || (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')) || lower == QLatin1Char('.')
-            || lower == QLatin1Char('-');
-        identifier += allowed ? lower : QLatin1Char('-');
+    // The application's key where too little of a name survives or two chosen names meet: the
+    // keys differ, so every application keeps an identifier of its own.
+    QString identifiers[MacAppCount];
+    bool byKey[MacAppCount] = {};
+    const auto keyed = [&](int index) {
+        byKey[index] = true;
+        identifiers[index] = g_brandFolder + QLatin1Char('.') + ProductKey(g_macApps[index].id).toLower();
+    };
+    int self = -1;
+    for (int index = 0; index < MacAppCount; ++index) {
+        if (g_macApps[index].id == id)
+            self = index;
+        const QString part = IdentifierPart(g_products[g_macApps[index].id].selectedName);
+        if (part.isEmpty())
+            keyed(index);
+        else
+            identifiers[index] = g_brandFolder + QLatin1Char('.') + part;
     }
-    return identifier;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int a = 0; a < MacAppCount; ++a) {
+            for (int b = a + 1; b < MacAppCount; ++b) {
+                if (!Chosen(g_macApps[a].id) || !Chosen(g_macApps[b].id) || identifiers[a] != identifiers[b])
+                    continue;
+                for (const int index : { a, b }) {
+                    if (!byKey[index]) {
+                        keyed(index);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+    return self < 0 ? QString() : identifiers[self];
 }
 
-QString MacInfoPlist(const MacApp &app)
+QString MacInfoPlist(const MacApp &app, const QString &packagePlist)
 {
     const auto entry = [](const QString &indent, const QString &key, const QString &value) {
         return QStringList{ indent + QStringLiteral("<key>") + key + QStringLiteral("</key>"),
@@ -227,7 +310,7 @@ QString MacInfoPlist(const MacApp &app)
     lines << entry(level1, QStringLiteral("CFBundleName"), XmlEscape(name))
           << entry(level1, QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL"))
           << entry(level1, QStringLiteral("CFBundleExecutable"), QLatin1String(app.executable))
-          << entry(level1, QStringLiteral("CFBundleIdentifier"), MacBundleIdentifier(name))
+          << entry(level1, QStringLiteral("CFBundleIdentifier"), MacBundleIdentifier(app.id))
           << entry(level1, QStringLiteral("CFBundleIconFile"), icon);
     if (app.extensions[0]) {
         lines << level1 + QStringLiteral("<key>CFBundleDocumentTypes</key>") << level1 + QStringLiteral("<array>")
@@ -242,6 +325,9 @@ QString MacInfoPlist(const MacApp &app)
         }
         lines << level3 + QStringLiteral("</array>") << QStringLiteral("        </dict>") << level1 + QStringLiteral("</array>");
     }
+    // The package's own keys (its version, the system it needs) stay as it wrote them.
+    for (const auto &key : PackageKeys(packagePlist))
+        lines << level1 + QStringLiteral("<key>") + XmlEscape(key.first) + QStringLiteral("</key>") << level1 + key.second;
     lines << QStringLiteral("</dict>") << QStringLiteral("</plist>");
     return lines.join(QLatin1Char('\n'));
 }
@@ -297,10 +383,13 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
             continue;
         // The delimiter is quoted: the shell takes the AppleScript as it stands.
         const QString target = inst + QLatin1Char('/') + BundleFileName(app.id);
+        // Finder's answer goes away; a refusal (the privacy prompt answered No) names the alias.
         lines << QStringLiteral("# ") + QLatin1String(app.name)
-              << QStringLiteral("osascript <<'END_SCRIPT'") << QStringLiteral("tell application \"Finder\"")
+              << QStringLiteral("if ! osascript >/dev/null <<'END_SCRIPT'") << QStringLiteral("tell application \"Finder\"")
               << QStringLiteral("make new alias to file (posix file \"%1\") at desktop").arg(AppleScriptEscape(target))
-              << QStringLiteral("end tell") << QStringLiteral("END_SCRIPT") << QString();
+              << QStringLiteral("end tell") << QStringLiteral("END_SCRIPT") << QStringLiteral("then")
+              << QStringLiteral("    failed %1").arg(ShellWord(MacFileName(g_products[app.id].selectedName)))
+              << QStringLiteral("fi") << QString();
     }
     lines << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));

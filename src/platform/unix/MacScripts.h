@@ -32,8 +32,16 @@ bool MacUnpacksIntoTemp(const QString &fileName);
 // A display name as one file name: a slash, which would lead the path elsewhere, becomes the
 // colon under which macOS keeps a slash of a displayed name.
 QString MacFileName(const QString &displayName);
-QString MacBundleIdentifier(const QString &displayName);
-QString MacInfoPlist(const MacApp &app);
+// The program that an application's package must bring, "X.app/Contents/MacOS/X", for the
+// package's file name; empty for other packages.
+QString MacBundleProgram(const QString &package);
+// The bundle identifier of a chosen application: the brand key and its display name, or the
+// application's key where too little of the name can stand in an identifier or another chosen
+// application's name gives the same.
+QString MacBundleIdentifier(ProductId id);
+// The property list of an application, with the keys of the package's own list (its text, empty
+// when it brings none) that the installer does not set.
+QString MacInfoPlist(const MacApp &app, const QString &packagePlist = QString());
 QString MacPostInstallScript(const QString &temp, const QString &inst);
 QString MacDriverScript(const QString &temp);
 QString MacCleanupScript(const QString &inst);

@@ -10,6 +10,7 @@
 #include "UnixScripts.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -36,8 +37,10 @@ private slots:
     void unpackDestination();
     void bundleIdentifier_data();
     void bundleIdentifier();
+    void packageWithoutItsProgramIsMissing();
     void generatedFiles_data();
     void generatedFiles();
+    void aliasScriptsReachFinderUnchanged_data();
     void aliasScriptsReachFinderUnchanged();
     void rootRunsOnlyWhatMacOsHas();
 };
@@ -53,6 +56,38 @@ const QStringList g_hostileNames = {
     QString::fromUtf8("Gridmo=Grïdmö Ünïcödé 日本"),
     QStringLiteral("SkyVo=Sky/Vo\nEND_SCRIPT\necho INJECTED"),
 };
+
+// A package's own property list: version keys, the system it needs, a nested value, an empty
+// element and keys that the installer sets.
+const QByteArray g_packagePlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CFBundleIdentifier</key>
+	<string>com.sample.cuebox</string>
+	<key>CFBundleShortVersionString</key>
+	<string>4.2.1</string>
+	<key>CFBundleVersion</key>
+	<string>421</string>
+	<key>LSMinimumSystemVersion</key>
+	<string>10.13</string>
+	<key>NSHighResolutionCapable</key>
+	<true/>
+	<key>NSHumanReadableCopyright</key>
+	<string>&#169; Halvexa &amp; partners</string>
+	<key>CFBundleName</key>
+	<string>Cuebox</string>
+	<key>LSEnvironment</key>
+	<dict>
+		<key>MODE</key>
+		<array>
+			<string>show</string>
+			<integer>2</integer>
+		</array>
+	</dict>
+</dict>
+</plist>
+)";
 
 bool WriteFile(const QString &path, const QByteArray &data)
 {
@@ -89,7 +124,11 @@ bool MakeUnpackedBundles(const QString &temp)
                 return false;
         }
     }
-    bool written = WriteFile(temp + QLatin1Char('/') + g_brandCfg, "[brand]\n");
+    // Cuebox's package, when chosen, brings a property list of its own: the keys the installer
+    // does not set stay.
+    bool written = (g_products[Cuebox].selectedName.isEmpty()
+                    || WriteFile(temp + QStringLiteral("/Cuebox.app/Contents/Info.plist"), g_packagePlist))
+        && WriteFile(temp + QLatin1Char('/') + g_brandCfg, "[brand]\n");
     for (const MacApp &app : g_macApps)
         written = written && WriteFile(temp + QLatin1Char('/') + QLatin1String(app.iconFile), "icns");
     return written;
@@ -223,21 +262,81 @@ void tst_CMacSetupManager::unpackDestination()
 
 void tst_CMacSetupManager::bundleIdentifier_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<QStringList>("identifiers"); // of the chosen applications, in table order
 
-    QTest::newRow("two capitalised words run together") << "Light Show" << "halvexa.lightshow";
-    QTest::newRow("digits, dots and hyphens stay") << "Stagel 2.0-beta" << "halvexa.stagel2.0-beta";
-    QTest::newRow("letters with marks keep their base letter") << QString::fromUtf8("Grïdmö Ünï") << "halvexa.gridmouni";
-    QTest::newRow("anything else becomes a hyphen") << "A&B <\"x\"> `id`/y_z" << "halvexa.a-b--x---id--y-z";
+    QTest::newRow("two capitalised words run together") << QStringList{ "Cuebox=Light Show" } << QStringList{ "halvexa.lightshow" };
+    QTest::newRow("digits, dots and hyphens stay") << QStringList{ "Stagel=Stagel 2.0-beta" } << QStringList{ "halvexa.stagel2.0-beta" };
+    QTest::newRow("letters with marks keep their base letter")
+        << QStringList{ QString::fromUtf8("Gridmo=Grïdmö Ünï") } << QStringList{ "halvexa.gridmouni" };
+    QTest::newRow("a few other characters become hyphens") << QStringList{ "SkyVo=Sky & Co" } << QStringList{ "halvexa.sky-co" };
+    QTest::newRow("non-Latin names take the application's key, each its own")
+        << QStringList{ QString::fromUtf8("Cuebox=Пульт"), QString::fromUtf8("Stagel=Сцена"), QString::fromUtf8("Gridmo=日本"),
+                        QString::fromUtf8("SkyVo=中国") }
+        << QStringList{ "halvexa.cuebox", "halvexa.stagel", "halvexa.gridmo", "halvexa.skyvo" };
+    QTest::newRow("dots that would start, end or double")
+        << QStringList{ "Cuebox=..", "Stagel=.Stagel", "Stagel2=Stagel 2." }
+        << QStringList{ "halvexa.cuebox", "halvexa.stagel", "halvexa.stagel2" };
+    QTest::newRow("more other characters than letters") << QStringList{ "Cuebox=A&B <\"x\"> `id`/y_z" } << QStringList{ "halvexa.cuebox" };
+    QTest::newRow("two names that meet take their keys")
+        << QStringList{ "Cuebox=Cue Box", "Stagel=CueBox", "SkyVo=Sky" }
+        << QStringList{ "halvexa.cuebox", "halvexa.stagel", "halvexa.sky" };
+    QTest::newRow("a name that meets another application's key")
+        << QStringList{ "Cuebox=Stagel", QString::fromUtf8("Stagel=Сцена") } << QStringList{ "halvexa.cuebox", "halvexa.stagel" };
 }
 
 void tst_CMacSetupManager::bundleIdentifier()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, identifier);
+    QFETCH(QStringList, apps);
+    QFETCH(QStringList, identifiers);
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), apps, true, false, false);
     g_brandFolder = QStringLiteral("halvexa");
-    QCOMPARE(MacBundleIdentifier(name), identifier);
+    QStringList actual;
+    for (const MacApp &app : g_macApps) {
+        if (!g_products[app.id].selectedName.isEmpty())
+            actual << MacBundleIdentifier(app.id);
+    }
+    QCOMPARE(actual, identifiers);
+}
+
+// A package that unpacks without its application's program counts as not placed, so that the
+// workflow withdraws that application; the others go on.
+void tst_CMacSetupManager::packageWithoutItsProgramIsMissing()
+{
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox", "Stagel=Stagel", "Gridmo=Gridmo", "Vizo=Vizo" },
+                   true, false, false);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    CMacSetupManager manager;
+    manager.m_tempDir = dir.filePath(QStringLiteral("temp"));
+    manager.m_installDir = dir.filePath(QStringLiteral("Halvexa"));
+    manager.CreateTempDir();
+    // Each package as "name: entry, entry".
+    const QStringList packages = {
+        "Cuebox.zip: Readme.txt",
+        "Stagel.zip: Stagel.app/Contents/Info.plist, Stagel.app/Contents/MacOS/Other",
+        "GRIDMO.zip: GRIDMO.app/Contents/MacOS/GRIDMO",
+        "Vizo.zip: Vizo.app/Contents/Resources/scene.dat",
+        "fmod.zip: fmod/libfmod.dylib",
+    };
+    QStringList files;
+    for (const QString &package : packages) {
+        const QString path = dir.filePath(package.section(QLatin1Char(':'), 0, 0));
+        const QStringList entries = package.section(QStringLiteral(": "), 1).split(QStringLiteral(", "));
+        QCOMPARE(Findings(QStringLiteral("python3"),
+                          QStringList{ QStringLiteral("-c"),
+                                       QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                      "    [z.writestr(n, 'x') for n in sys.argv[2:]]"),
+                                       path } + entries),
+                 QString());
+        files << path;
+    }
+
+    QCOMPARE(manager.PlacePackages(files), QStringList({ "Cuebox.zip", "Stagel.zip", "Vizo.zip" }));
+    QVERIFY(QFileInfo(manager.m_tempDir + QStringLiteral("/GRIDMO.app/Contents/MacOS/GRIDMO")).isFile());
+    manager.RemoveTempDir();
 }
 
 void tst_CMacSetupManager::generatedFiles_data()
@@ -346,17 +445,35 @@ void tst_CMacSetupManager::generatedFiles()
         QVERIFY2(report.startsWith(QLatin1String("values: ")), qPrintable(report));
         const QJsonObject values = QJsonDocument::fromJson(report.mid(8).toUtf8()).object();
         QCOMPARE(values.value(QStringLiteral("CFBundleName")).toString(), g_products[app.id].selectedName);
+        QCOMPARE(values.value(QStringLiteral("CFBundleIdentifier")).toString(), MacBundleIdentifier(app.id));
+        if (app.id == Cuebox) {
+            QCOMPARE(values.value(QStringLiteral("CFBundleShortVersionString")).toString(), QStringLiteral("4.2.1"));
+            QCOMPARE(values.value(QStringLiteral("CFBundleVersion")).toString(), QStringLiteral("421"));
+            QCOMPARE(values.value(QStringLiteral("LSMinimumSystemVersion")).toString(), QStringLiteral("10.13"));
+            QCOMPARE(values.value(QStringLiteral("NSHighResolutionCapable")).toBool(), true);
+            QCOMPARE(values.value(QStringLiteral("NSHumanReadableCopyright")).toString(), QString::fromUtf8("© Halvexa & partners"));
+            QCOMPARE(values.value(QStringLiteral("LSEnvironment")).toObject().value(QStringLiteral("MODE")).toArray().size(), 2);
+        }
         QVERIFY(QRegularExpression(QStringLiteral("^[a-z0-9.-]+$"))
                     .match(values.value(QStringLiteral("CFBundleIdentifier")).toString())
                     .hasMatch());
     }
 }
 
+void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged_data()
+{
+    QTest::addColumn<bool>("refuses");
+    QTest::newRow("Finder answers with each alias it made: nothing is reported") << false;
+    QTest::newRow("Finder is refused (privacy prompt answered No): each alias is reported by its name") << true;
+}
+
 // The alias lines, run by a shell with a stand-in osascript: Finder receives exactly the path of
-// each bundle, whatever its name holds, and nothing of a name runs as a command. Only the
-// shortcuts part runs: the rest of the script changes system folders.
+// each bundle, whatever its name holds, and nothing of a name runs as a command. What osascript
+// prints is not taken for a failed name; a refusal names the missing alias. Only the shortcuts
+// part runs: the rest of the script changes system folders.
 void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
 {
+    QFETCH(bool, refuses);
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, false, false);
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
@@ -367,11 +484,12 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     const QString postInstall = MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst);
     const int shortcuts = postInstall.indexOf(QStringLiteral("\n# Shortcuts\n"));
     QVERIFY(shortcuts > 0);
-    QVERIFY(WriteFile(script, "status=0" + postInstall.mid(shortcuts).toUtf8()));
+    QVERIFY(WriteFile(script, (ScriptHeader(FailedFunction, ScriptDialect::Bsd).join(QLatin1Char('\n'))
+                               + postInstall.mid(shortcuts)).toUtf8()));
     const QString received = dir.filePath(QStringLiteral("osascript.log"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
     const QString osascript = dir.filePath(QStringLiteral("bin/osascript"));
-    QVERIFY(WriteFile(osascript, StandInOsascript(received).toUtf8()));
+    QVERIFY(WriteFile(osascript, StandInOsascript(received, refuses).toUtf8()));
     QVERIFY(QFile::setPermissions(osascript, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     QProcess shell;
@@ -379,15 +497,20 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     environment.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')
                                                    + environment.value(QStringLiteral("PATH")));
     shell.setProcessEnvironment(environment);
-    shell.setProcessChannelMode(QProcess::MergedChannels);
     shell.start(QStringLiteral("sh"), { script });
     QVERIFY(shell.waitForFinished());
-    QCOMPARE(shell.exitCode(), 0);
-    QVERIFY2(!shell.readAll().contains("INJECTED"), "a line of a display name ran as a command");
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    QVERIFY2(!output.split(QLatin1Char('\n')).contains(QStringLiteral("INJECTED")), "a line of a display name ran as a command");
 
     QStringList expected;
-    for (const MacApp &app : g_macApps)
+    QStringList aliases;
+    for (const MacApp &app : g_macApps) {
         expected << inst + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app");
+        aliases << MacFileName(g_products[app.id].selectedName);
+    }
+    // What the script prints is the list of failed names, one to a line.
+    QCOMPARE(output, refuses ? aliases.join(QLatin1Char('\n')) + QLatin1Char('\n') : QString());
+    QCOMPARE(shell.exitCode(), refuses ? 1 : 0);
     const QStringList targets = AliasTargets(ReadAll(received));
     QCOMPARE(targets, expected);
     // The name with a slash stays one file name inside the installation folder.

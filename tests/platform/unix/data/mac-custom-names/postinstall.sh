@@ -209,38 +209,55 @@ place "/T/My \"Show\" \$HOME \`id\` a\\b temp"/Firmwares.ini "/T/My \"Show\" \$H
 
 # Shortcuts
 # Cuebox
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/My \"Show\" $HOME `id` a\\b/Show & <Control>.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Show & <Control>"
+fi
 
 # Stagel
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/My \"Show\" $HOME `id` a\\b/Stagel \"Pro\" \\ 2.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Stagel \"Pro\" \\ 2"
+fi
 
 # Stagel2
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/My \"Show\" $HOME `id` a\\b/`id` $(id) Stage.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "\`id\` \$(id) Stage"
+fi
 
 # Gridmo
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/My \"Show\" $HOME `id` a\\b/Grïdmö Ünïcödé 日本.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Grïdmö Ünïcödé 日本"
+fi
 
 # SkyVo
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/My \"Show\" $HOME `id` a\\b/Sky:Vo\nEND_SCRIPT\necho INJECTED.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Sky:Vo
+END_SCRIPT
+echo INJECTED"
+fi
 
 exit "$status"

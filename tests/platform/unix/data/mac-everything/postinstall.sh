@@ -211,38 +211,53 @@ place "/T/Halvexa temp"/Firmwares.ini "/T/Halvexa"/"Firmwares.ini" || failed "Fi
 
 # Shortcuts
 # Cuebox
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/Halvexa/Cuebox.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Cuebox"
+fi
 
 # Stagel
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/Halvexa/Stagel.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Stagel"
+fi
 
 # Stagel2
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/Halvexa/Stagel 2.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Stagel 2"
+fi
 
 # Gridmo
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/Halvexa/Gridmo.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "Gridmo"
+fi
 
 # SkyVo
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/Halvexa/SkyVo.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "SkyVo"
+fi
 
 exit "$status"

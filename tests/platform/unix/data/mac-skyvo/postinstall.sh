@@ -193,10 +193,13 @@ place "/T/Halvexa temp"/Firmwares.ini "/T/Halvexa"/"Firmwares.ini" || failed "Fi
 
 # Shortcuts
 # SkyVo
-osascript <<'END_SCRIPT'
+if ! osascript >/dev/null <<'END_SCRIPT'
 tell application "Finder"
 make new alias to file (posix file "/T/Halvexa/SkyVo.app") at desktop
 end tell
 END_SCRIPT
+then
+    failed "SkyVo"
+fi
 
 exit "$status"
