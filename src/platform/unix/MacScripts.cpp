@@ -67,34 +67,109 @@ QString Stem(const QString &file)
     return file.section(QLatin1Char('.'), 0, 0);
 }
 
-// A link that replaces whatever link is at its place, never making one inside a linked folder.
-QString LinkLine(const QString &target, const QString &link)
-{
-    return QStringLiteral("ln -sfn %1 %2 || failed %3").arg(target, link, link.section(QLatin1Char('/'), -1));
-}
-
-QStringList LinkLines(const MacLibrary &library, const QString &file)
+// The links of a library file, each as its target and its path, in script order.
+QList<MacPlace> LibraryLinks(const MacLibrary &library, const QString &file)
 {
     const QString folder = LibraryFolder(library);
     const QString target = folder + QLatin1Char('/') + file;
     const QString bare = Stem(file) + QStringLiteral(".dylib");
-    QStringList lines = { LinkLine(target, QStringLiteral("/usr/local/lib/") + file) };
+    QList<MacPlace> links = { { QStringLiteral("/usr/local/lib/") + file, target } };
     if (library.form == VersionAndBareLinks) {
         const QString versioned = Stem(file) + QLatin1Char('.') + file.section(QLatin1Char('.'), 1, 1)
             + QStringLiteral(".dylib");
-        lines << LinkLine(target, folder + QLatin1Char('/') + versioned)
-              << LinkLine(target, QStringLiteral("/usr/local/lib/") + versioned);
+        links.append({ folder + QLatin1Char('/') + versioned, target });
+        links.append({ QStringLiteral("/usr/local/lib/") + versioned, target });
     }
-    if (library.form != OwnNameOnly)
-        lines << LinkLine(target, folder + QLatin1Char('/') + bare) << LinkLine(target, QStringLiteral("/usr/local/lib/") + bare);
-    return lines;
+    if (library.form != OwnNameOnly) {
+        links.append({ folder + QLatin1Char('/') + bare, target });
+        links.append({ QStringLiteral("/usr/local/lib/") + bare, target });
+    }
+    return links;
 }
 
-// The opening of the post-install and the driver script: the chosen functions, then /usr/local/lib
-// made where it is missing.
-QStringList ScriptStart(int functions)
+// A place that other software shares: /usr/local itself and /usr/local/lib, not a library's own
+// folder.
+bool IsSharedPlace(const QString &path)
 {
-    return ScriptHeader(functions, ScriptDialect::Bsd)
+    return !path.startsWith(QLatin1String("/usr/local/Cellar/"));
+}
+
+// A link made where it is free or this installer's; in a library's own folder one replaces
+// whatever link is there. Never made inside a linked folder.
+QString LinkLine(const MacPlace &link)
+{
+    if (IsSharedPlace(link.path))
+        return QStringLiteral("link %1 %2").arg(link.target, link.path);
+    return QStringLiteral("ln -sfn %1 %2 || failed %3").arg(link.target, link.path, link.path.section(QLatin1Char('/'), -1));
+}
+
+// The install log's name for the scripts, and the functions that keep to this installer's own
+// files in the shared places: the log names them, or a link there leads to this installer's target.
+QStringList SharedPlaceFunctions(const QString &log)
+{
+    return {
+        QStringLiteral("log=") + ShellWord(log),
+        QStringLiteral(R"sh(claim() {
+    if grep -qxF "Owned=$1" "$log" 2>/dev/null; then
+        return 0
+    fi
+    if [ -e "$1" ] || [ -L "$1" ]; then
+        [ -n "$2" ] && [ -L "$1" ] && [ "$(readlink "$1")" = "$2" ] || return 1
+    fi
+    printf '\nOwned=%s' "$1" >> "$log"
+})sh"),
+        QStringLiteral(R"sh(link() {
+    { claim "$2" "$1" && ln -sfn "$1" "$2"; } || failed "${2##*/}"
+})sh"),
+        QStringLiteral(R"sh(own() {
+    if claim "$3"; then
+        put "$@"
+    else
+        failed "${3##*/}"
+    fi
+})sh"),
+    };
+}
+
+const MacPlace g_fmodPlace = { QStringLiteral("/usr/local/lib/libfmod.dylib"), QString() };
+
+// The driver libraries, each followed by its link in /usr/local, in script order.
+QList<MacPlace> DriverPlaces()
+{
+    static const char *const drivers[][2] = { { "libftd2xx.1.2.2.dylib", "libftd2xx.dylib" },
+                                               { "libusb-0.1.4.dylib", "libusb.dylib" },
+                                               { "libusb-1.0.0.dylib", "libusb-1.0.dylib" } };
+    QList<MacPlace> places;
+    for (const auto &driver : drivers) {
+        const QString library = QStringLiteral("/usr/local/lib/") + QLatin1String(driver[0]);
+        places.append({ library, QString() });
+        places.append({ QStringLiteral("/usr/local/") + QLatin1String(driver[1]), library });
+    }
+    return places;
+}
+
+// The shared places of the shared libraries: their links in /usr/local/lib, then fmod's library.
+QList<MacPlace> LibraryPlaces()
+{
+    QList<MacPlace> places;
+    for (const MacLibrary &library : g_macLibraries) {
+        for (const char *file : library.files) {
+            if (!file)
+                continue;
+            for (const MacPlace &link : LibraryLinks(library, QLatin1String(file))) {
+                if (IsSharedPlace(link.path))
+                    places << link;
+            }
+        }
+    }
+    return places << g_fmodPlace;
+}
+
+// The opening of the post-install and the driver script: the chosen functions and those of the
+// shared places, then /usr/local/lib made where it is missing.
+QStringList ScriptStart(int functions, const QString &log)
+{
+    return ScriptHeader(functions, ScriptDialect::Bsd) + SharedPlaceFunctions(log)
         << QString() << QStringLiteral("# Dependencies") << QStringLiteral("cd /usr") << QStringLiteral("mkdir -p local")
         << QStringLiteral("cd local") << QStringLiteral("mkdir -p lib");
 }
@@ -332,11 +407,11 @@ QString MacInfoPlist(const MacApp &app, const QString &packagePlist)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString MacPostInstallScript(const QString &temp, const QString &inst)
+QString MacPostInstallScript(const QString &temp, const QString &inst, const QString &log)
 {
     const QString t = ShellWord(temp);
     const QString i = ShellWord(inst);
-    QStringList lines = ScriptStart(FailedFunction | PutFunction | PlaceFunction);
+    QStringList lines = ScriptStart(FailedFunction | PutFunction | PlaceFunction, log);
     lines << QStringLiteral("mkdir -p Cellar") << QString();
     for (const MacLibrary &library : g_macLibraries) {
         const QString d = QLatin1String(library.name);
@@ -350,12 +425,14 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
         // With its folders: openssl brings its engines in one.
         lines << QString() << QStringLiteral("cp -R %1/ffmpeg/Cellar/%2/* %3 || failed %2").arg(t, d, folder) << QString();
         for (const char *file : library.files) {
-            if (file)
-                lines << LinkLines(library, QLatin1String(file)) << QString();
+            if (!file)
+                continue;
+            for (const MacPlace &link : LibraryLinks(library, QLatin1String(file)))
+                lines << LinkLine(link);
+            lines << QString();
         }
     }
-    lines << QStringLiteral("# fmod") << QStringLiteral("rm -f /usr/local/lib/libfmod.*")
-          << QStringLiteral("put 755 %1/fmod/libfmod.dylib /usr/local/lib/libfmod.dylib").arg(t) << QString()
+    lines << QStringLiteral("# fmod") << QStringLiteral("own 755 %1/fmod/libfmod.dylib %2").arg(t, g_fmodPlace.path) << QString()
           << QStringLiteral("# Applications") << QString();
     const auto placeLine = [&](const QString &from, const QString &to) {
         return QStringLiteral("place %1/%2 %3/%4 || failed %4").arg(t, from, i, ShellWord(to));
@@ -395,28 +472,36 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString MacDriverScript(const QString &temp)
+QString MacDriverScript(const QString &temp, const QString &log)
 {
     const QString t = ShellWord(temp);
+    QStringList lines = ScriptStart(FailedFunction | PutFunction, log);
     // The links are made in /usr/local itself; the clean-up removes them there.
-    return (ScriptStart(FailedFunction | PutFunction) + QStringList{
-        QString(),
-        QStringLiteral("# FTDI drivers"),
-        QStringLiteral("put 755 %1/libftd2xx.1.2.2.dylib /usr/local/lib/libftd2xx.1.2.2.dylib").arg(t),
-        LinkLine(QStringLiteral("/usr/local/lib/libftd2xx.1.2.2.dylib"), QStringLiteral("/usr/local/libftd2xx.dylib")),
-        QString(),
-        QStringLiteral("# Lib USB drivers"),
-        QStringLiteral("put 755 %1/libusb-0.1.4.dylib /usr/local/lib/libusb-0.1.4.dylib").arg(t),
-        LinkLine(QStringLiteral("/usr/local/lib/libusb-0.1.4.dylib"), QStringLiteral("/usr/local/libusb.dylib")),
-        QStringLiteral("put 755 %1/libusb-1.0.0.dylib /usr/local/lib/libusb-1.0.0.dylib").arg(t),
-        LinkLine(QStringLiteral("/usr/local/lib/libusb-1.0.0.dylib"), QStringLiteral("/usr/local/libusb-1.0.dylib")),
-        QString(),
-        QStringLiteral("exit \"$status\""),
-    }).join(QLatin1Char('\n'));
+    const QList<MacPlace> places = DriverPlaces();
+    for (int index = 0; index < places.size(); index += 2) {
+        const MacPlace &library = places.at(index);
+        if (index == 0)
+            lines << QString() << QStringLiteral("# FTDI drivers");
+        else if (index == 2)
+            lines << QString() << QStringLiteral("# Lib USB drivers");
+        lines << QStringLiteral("own 755 %1/%2 %3").arg(t, library.path.section(QLatin1Char('/'), -1), library.path)
+              << LinkLine(places.at(index + 1));
+    }
+    lines << QString() << QStringLiteral("exit \"$status\"");
+    return lines.join(QLatin1Char('\n'));
 }
 
-QString MacCleanupScript(const QString &inst)
+QString MacCleanupScript(const QString &inst, const QStringList &owned)
 {
+    // Of the shared places only this installer's own, in script order.
+    const auto ownedOf = [&owned](const QList<MacPlace> &places) {
+        QStringList paths;
+        for (const MacPlace &place : places) {
+            if (owned.contains(place.path))
+                paths << place.path;
+        }
+        return paths;
+    };
     const QString i = ShellWord(inst);
     QStringList paths;
     if (g_installApps) {
@@ -432,28 +517,28 @@ QString MacCleanupScript(const QString &inst)
         if (Chosen(Rigkit))
             paths << QStringLiteral("%1/Rigkit.app").arg(i);
         paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".app")));
+        // The libraries' own folders are this installer's whole.
         for (const MacLibrary &library : g_macLibraries) {
             const QString folder = LibraryFolder(library);
             if (QLatin1String(library.name) == QLatin1String("openssl"))
                 paths << folder + QStringLiteral("/engines/*");
             for (const char *file : library.files) {
-                if (!file)
-                    continue;
-                const QString stem = Stem(QLatin1String(file));
-                paths << QStringLiteral("/usr/local/lib/%1.*").arg(stem) << QStringLiteral("%1/%2.*").arg(folder, stem);
+                if (file)
+                    paths << QStringLiteral("%1/%2.*").arg(folder, Stem(QLatin1String(file)));
             }
         }
-        paths << QStringLiteral("/usr/local/lib/libfmod.*");
+        paths << ownedOf(LibraryPlaces());
     }
     if (g_installManuals)
         paths << QStringLiteral("%1/Manuals").arg(i);
-    if (g_installDrivers) {
-        // The driver script makes its links in /usr/local, not in /usr/local/lib.
-        paths << QStringLiteral("/usr/local/lib/libftd2xx.*") << QStringLiteral("/usr/local/libftd2xx.dylib")
-              << QStringLiteral("/usr/local/lib/libusb-0.1.4.dylib") << QStringLiteral("/usr/local/libusb.dylib")
-              << QStringLiteral("/usr/local/lib/libusb-1.0.0.dylib") << QStringLiteral("/usr/local/libusb-1.0.dylib");
-    }
+    if (g_installDrivers)
+        paths << ownedOf(DriverPlaces());
     return CleanupScript(inst, paths, ScriptDialect::Bsd);
+}
+
+QList<MacPlace> MacSharedPlaces()
+{
+    return LibraryPlaces() + DriverPlaces();
 }
 
 QString MacDesktopAlias(const QString &home, const QString &displayName)

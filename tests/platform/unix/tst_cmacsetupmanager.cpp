@@ -42,6 +42,8 @@ private slots:
     void generatedFiles();
     void aliasScriptsReachFinderUnchanged_data();
     void aliasScriptsReachFinderUnchanged();
+    void sharedPlacesKeepOthersFiles();
+    void rootRunsOnlyWhatMacOsHas_data();
     void rootRunsOnlyWhatMacOsHas();
 };
 
@@ -388,6 +390,17 @@ void tst_CMacSetupManager::generatedFiles()
     CMacSetupManager manager;
     manager.m_tempDir = dir.filePath(folderName + QStringLiteral(" temp"));
     manager.m_installDir = dir.filePath(folderName);
+    manager.m_installLog = dir.filePath(QStringLiteral("Halvexa.log"));
+    // An earlier installation of everything recorded the places it made in /usr/local, but for
+    // two that another package manager holds; a record of something else is never taken.
+    if (golden == QLatin1String("mac-everything")) {
+        QStringList log = { QStringLiteral("Path=") + manager.m_installDir, QStringLiteral("Owned=/etc/passwd") };
+        for (const MacPlace &place : MacSharedPlaces()) {
+            if (!place.path.endsWith(QLatin1String("/libavcodec.dylib")) && !place.path.endsWith(QLatin1String("/libusb-1.0.0.dylib")))
+                log << QStringLiteral("Owned=") + place.path;
+        }
+        QVERIFY(WriteFile(manager.m_installLog, log.join(QLatin1Char('\n')).toUtf8()));
+    }
     QVERIFY(QDir().mkpath(manager.m_installDir));
     QSignalSpy messages(&manager, SIGNAL(message(QString)));
 
@@ -481,7 +494,8 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     QVERIFY(sudo.IsValid());
     const QString inst = dir.filePath(QStringLiteral("My \"Show\" $HOME `id` a\\b"));
     const QString script = dir.filePath(QStringLiteral("postinstall.sh"));
-    const QString postInstall = MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst);
+    const QString postInstall = MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst,
+                                                     dir.filePath(QStringLiteral("Halvexa.log")));
     const int shortcuts = postInstall.indexOf(QStringLiteral("\n# Shortcuts\n"));
     QVERIFY(shortcuts > 0);
     QVERIFY(WriteFile(script, (ScriptHeader(FailedFunction, ScriptDialect::Bsd).join(QLatin1Char('\n'))
@@ -517,29 +531,112 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     QCOMPARE(QFileInfo(targets.last()).dir().path(), inst);
 }
 
+// The functions with which the scripts make files and links where other software keeps its own
+// (/usr/local/lib), run by a shell on a folder of the test's: a place is taken only where it is
+// free or this installer's, which the install log then names; another's file or link keeps its
+// place and is reported by name. The log stays readable for the next run.
+void tst_CMacSetupManager::sharedPlacesKeepOthersFiles()
+{
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), {}, false, false, true);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QDir d(dir.path());
+    const QString log = d.filePath(QStringLiteral("Halvexa.log"));
+    const QString target = d.filePath(QStringLiteral("Cellar/libx.1.0.dylib"));
+    QVERIFY(QDir().mkpath(d.filePath(QStringLiteral("Cellar"))) && WriteFile(target, "ours"));
+    QVERIFY(WriteFile(log, "Path=/Applications/Halvexa\nOwned=" + QFile::encodeName(d.filePath(QStringLiteral("recorded")))));
+    QVERIFY(QFile::link(QStringLiteral("../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib"), d.filePath(QStringLiteral("peerlink"))));
+    QVERIFY(QFile::link(target, d.filePath(QStringLiteral("earlierlink"))));
+    QVERIFY(QFile::link(QStringLiteral("old"), d.filePath(QStringLiteral("recorded"))));
+    QVERIFY(WriteFile(d.filePath(QStringLiteral("peerfile")), "peer"));
+
+    const QString driverScript = MacDriverScript(d.filePath(QStringLiteral("temp")), log);
+    const QStringList lines = {
+        driverScript.left(driverScript.indexOf(QStringLiteral("\n# Dependencies"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("free"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("peerlink"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("earlierlink"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("recorded"))),
+        QStringLiteral("own 755 %1 %2").arg(target, d.filePath(QStringLiteral("peerfile"))),
+        QStringLiteral("exit \"$status\""),
+    };
+    const QString script = d.filePath(QStringLiteral("places.sh"));
+    QVERIFY(WriteFile(script, lines.join(QLatin1Char('\n')).toUtf8()));
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), { script });
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("peerlink\npeerfile\n"));
+    QCOMPARE(shell.exitCode(), 1);
+
+    for (const char *name : { "free", "earlierlink", "recorded" })
+        QCOMPARE(QFileInfo(d.filePath(QLatin1String(name))).symLinkTarget(), target);
+    QCOMPARE(QFile::symLinkTarget(d.filePath(QStringLiteral("peerlink"))), QDir::cleanPath(d.filePath(QStringLiteral("../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib"))));
+    QCOMPARE(ReadAll(d.filePath(QStringLiteral("peerfile"))), QStringLiteral("peer"));
+    QCOMPARE(ReadAll(log), QStringLiteral("Path=/Applications/Halvexa\nOwned=%1\nOwned=%2\nOwned=%3")
+                               .arg(d.filePath(QStringLiteral("recorded")), d.filePath(QStringLiteral("free")),
+                                    d.filePath(QStringLiteral("earlierlink"))));
+    CMacSetupManager next;
+    next.m_installLog = log;
+    next.LoadInstallDir();
+    QCOMPARE(next.m_previousDir, QStringLiteral("/Applications/Halvexa"));
+}
+
+void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("example"); // a GNU line the form must catch
+
+    const QString options = QStringLiteral("(?:-\\S+\\s+)*");
+    QTest::newRow("ln -r (relative links)") << "\\bln\\s+" + options + "-[A-Za-z]*r" << "ln -sfr a b";
+    QTest::newRow("cp -t (target first)") << "\\bcp\\s+" + options + "-[A-Za-z]*t" << "cp -t /usr/local/lib a";
+    QTest::newRow("cp -a") << "\\bcp\\s+" + options + "-[A-Za-z]*a" << "cp -a a b";
+    QTest::newRow("readlink -f") << "\\breadlink\\s+" + options + "-[A-Za-z]*f" << "readlink -f \"$1\"";
+    QTest::newRow("sed -i") << "\\bsed\\s+" + options + "-[A-Za-z]*i" << "sed -i 's/a/b/' f";
+    QTest::newRow("xargs -r") << "\\bxargs\\s+" + options + "-[A-Za-z]*r" << "xargs -r rm";
+    QTest::newRow("mktemp -p") << "\\bmktemp\\s+" + options + "-[A-Za-z]*p" << "mktemp -d -p /tmp";
+    QTest::newRow("long options") << "(?:^|\\s)--[A-Za-z]" << "rm --force a";
+    // GNU takes an option after a file name; the BSD tools take it for another file.
+    QTest::newRow("options after file names")
+        << "\\b(?:rm|cp|mv|ln|mkdir|chmod|chown|chgrp|grep)\\s+(?:[^\\n|;&]*\\s)?[\"/$]\\S*\\s+(?:[^\\n|;&]*\\s)?-[A-Za-z]"
+        << "rm \"/usr/local/lib/a\" -f";
+    QTest::newRow("install -T or -D") << "\\binstall\\b[^\\n]*\\s-[A-Za-z]*[TD]\\b" << "install -D -m 644 -T -- a b";
+    QTest::newRow("mv -T") << "\\bmv\\b[^\\n]*\\s-[A-Za-z]*T\\b" << "mv -fT -- a b";
+    QTest::newRow("find -perm /MODE") << "-perm /" << "find . -perm /022";
+    QTest::newRow("find -printf") << "-printf" << "find . -printf '%p'";
+    QTest::newRow("stat -c") << "\\bstat\\s+-c" << "stat -c %U a";
+    QTest::newRow("a group named root") << ":root\\b" << "chown root:root a";
+    QTest::newRow("sudo inside the root shell") << "\\bsudo\\b" << "sudo rm a";
+}
+
 // Everything the macOS build runs as root keeps to what the BSD tools of macOS understand, and
 // never calls sudo from inside the root shell.
 void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas()
 {
+    QFETCH(QString, form);
+    QFETCH(QString, example);
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, true, true);
     const QString inst = QStringLiteral("/Applications/Halvexa");
     const QString temp = QStringLiteral("/tmp/Halvexa");
-    const QString runs = QStringList{
-        MacPostInstallScript(temp, inst),
-        MacDriverScript(temp),
-        MacCleanupScript(inst),
+    const QString log = QStringLiteral("/usr/local/Halvexa.log");
+    QStringList everyPlace;
+    for (const MacPlace &place : MacSharedPlaces())
+        everyPlace << place.path;
+    const QStringList runs = {
+        MacPostInstallScript(temp, inst, log),
+        MacDriverScript(temp, log),
+        MacCleanupScript(inst, everyPlace),
         PlacementScript(inst, { temp + QStringLiteral("/Common.zip"), temp + QStringLiteral("/Halvexa.cfg") },
                         ScriptDialect::Bsd),
         RootCopyCommand(temp + QStringLiteral("/a"), inst + QStringLiteral("/b"), ScriptDialect::Bsd),
-    }.join(QLatin1Char('\n'));
-    // GNU's -T of install and mv, install -D, find -perm /MODE and -printf, stat -c, cp -a, a group
-    // named root, and an inner sudo.
-    static const QRegularExpression gnuOnly(QStringLiteral(
-        "\\b(install|mv)\\b[^\\n]* -[A-Za-z]*[TD]\\b|-perm /|-printf|stat -c|cp -a|:root\\b|\\bsudo\\b"));
-    const QRegularExpressionMatch match = gnuOnly.match(runs);
-    QVERIFY2(!match.hasMatch(), qPrintable(match.captured(0)));
-    // The same texts in the dialect of the Linux build do hold them: the check can see them.
-    QVERIFY(gnuOnly.match(PlacementScript(inst, { temp + QStringLiteral("/Common.zip") })).hasMatch());
+    };
+    const QRegularExpression forbidden(form, QRegularExpression::MultilineOption);
+    QVERIFY2(forbidden.isValid(), qPrintable(forbidden.errorString()));
+    // The check can see the form.
+    QVERIFY2(forbidden.match(example).hasMatch(), qPrintable(example));
+    for (const QString &run : runs) {
+        const QRegularExpressionMatch match = forbidden.match(run);
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured(0)));
+    }
 }
 
 QTEST_MAIN(tst_CMacSetupManager)
