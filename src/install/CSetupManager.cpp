@@ -22,6 +22,13 @@ constexpr int TextSuccessful = 737;
 constexpr int TextFailed = 738;
 constexpr int TextDownloading = 739;
 
+// A real folder at path, not a link or junction that leads to someone else's.
+bool IsRealFolder(const QString &path)
+{
+    const QFileInfo folder(path);
+    return folder.isDir() && !folder.isSymLink() && !folder.isJunction();
+}
+
 } // namespace
 
 CSetupManager::CSetupManager()
@@ -333,13 +340,13 @@ QString CSetupManager::InstallDirName() const
 
 void CSetupManager::CreateTempDir()
 {
-    const QFileInfo folder(m_tempDir);
-    if (m_tempDirFresh && folder.isDir() && !folder.isSymLink())
+    const bool real = IsRealFolder(m_tempDir);
+    if (m_tempDirFresh && real)
         return;
     // Every run starts empty: what a run that was killed left behind would make this run's
     // downloads arrive under numbered names. A link is never followed into someone else's folder,
     // and what cannot be cleared is left alone for a fresh folder.
-    if (folder.isDir() && !folder.isSymLink())
+    if (real)
         QDir(m_tempDir).removeRecursively();
     m_tempDirFresh = true;
     if (QDir().mkdir(m_tempDir))
@@ -357,9 +364,8 @@ void CSetupManager::RemoveTempDir()
 {
     m_tempDirFresh = false;
     // A link in its place is not this run's folder: what it leads to is someone else's.
-    QDir temp(m_tempDir);
-    if (temp.exists() && !QFileInfo(m_tempDir).isSymLink())
-        temp.removeRecursively();
+    if (IsRealFolder(m_tempDir))
+        QDir(m_tempDir).removeRecursively();
 }
 
 // The platform managers implement these. Without one there is nothing to do, so the workflow can
