@@ -53,7 +53,7 @@ struct MacPlace
 // Every such place, the shared libraries' first, then the drivers'.
 QList<MacPlace> MacSharedPlaces();
 // The post-install and the driver script make a shared place only where it is free or this
-// installer's, which the install log log then names; a file of another's stays and is reported.
+// installer's, which the install log (at log) then names; a file of another's stays and is reported.
 QString MacPostInstallScript(const QString &temp, const QString &inst, const QString &log);
 QString MacDriverScript(const QString &temp, const QString &log);
 // The clean-up removes of the shared places only those in owned, the ones found to be this
