@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +27,13 @@ constexpr int TextDownloading = 739;
 constexpr int TextNothingInstalled = 852;
 constexpr int TextStopped = 854;
 constexpr int TextEarlierUnchanged = 855;
+
+// A real folder at path, not a link or junction that leads to someone else's.
+bool IsRealFolder(const QString &path)
+{
+    const QFileInfo folder(path);
+    return folder.isDir() && !folder.isSymLink() && !folder.isJunction();
+}
 
 } // namespace
 
@@ -407,15 +415,32 @@ QString CSetupManager::InstallDirName() const
 
 void CSetupManager::CreateTempDir()
 {
-    if (!QFileInfo::exists(m_tempDir))
-        QDir().mkdir(m_tempDir);
+    const bool real = IsRealFolder(m_tempDir);
+    if (m_tempDirFresh && real)
+        return;
+    // Every run starts empty: what a run that was killed left behind would make this run's
+    // downloads arrive under numbered names. A link is never followed into someone else's folder,
+    // and what cannot be cleared is left alone for a fresh folder.
+    if (real)
+        QDir(m_tempDir).removeRecursively();
+    m_tempDirFresh = true;
+    if (QDir().mkdir(m_tempDir))
+        return;
+    QTemporaryDir fresh(m_tempDir + QStringLiteral("-XXXXXX"));
+    if (!fresh.isValid()) {
+        m_tempDirFresh = false;
+        return;
+    }
+    fresh.setAutoRemove(false);
+    m_tempDir = fresh.path();
 }
 
 void CSetupManager::RemoveTempDir()
 {
-    QDir temp(m_tempDir);
-    if (temp.exists())
-        temp.removeRecursively();
+    m_tempDirFresh = false;
+    // A link in its place is not this run's folder: what it leads to is someone else's.
+    if (IsRealFolder(m_tempDir))
+        QDir(m_tempDir).removeRecursively();
 }
 
 // The platform managers implement these. Without one there is nothing to do, so the workflow can

@@ -124,4 +124,6 @@ private:
     QStringList m_missingUrls;
     // Applications were chosen when the run began.
     bool m_appsChosen = false;
+    // The temporary folder has been made empty since it was last removed.
+    bool m_tempDirFresh = false;
 };

@@ -24,6 +24,8 @@ namespace {
 constexpr unsigned CopyBlockSize = 256 * 1024;
 // The longest entry name the zip library hands over whole; a longer one it would cut.
 constexpr int MaxNameBytes = QuaZip::MAX_FILE_NAME_LENGTH;
+// General purpose bit 11: the entry's name is UTF-8.
+constexpr uLong Utf8NameFlag = 1u << 11;
 
 bool IsSeparator(QChar c)
 {
@@ -193,8 +195,8 @@ bool CZipExtractor::ExtractHere(const QString &zipFile)
         qDebug() << zip.getZipError();
         return false;
     }
-    zip.setFileNameCodec("IBM866");
-    QTextCodec *codec = zip.getFileNameCodec();
+    // Names without the UTF-8 flag are in the code page of the archivers the packages were made with.
+    QTextCodec *codepage = QTextCodec::codecForName("IBM866");
     unzFile unz = zip.getUnzFile();
     const QString base = QFileInfo(zipFile).path() + QLatin1Char('/');
     FolderMaker folders;
@@ -213,7 +215,8 @@ bool CZipExtractor::ExtractHere(const QString &zipFile)
             qDebug() << "entry name cut or broken:" << QByteArray(nameBytes, int(qMin<uLong>(info.size_filename, MaxNameBytes)));
             return false;
         }
-        const QString name = codec->toUnicode(nameBytes, int(info.size_filename));
+        const QString name = (info.flag & Utf8NameFlag) ? QString::fromUtf8(nameBytes, int(info.size_filename))
+                                                         : codepage->toUnicode(nameBytes, int(info.size_filename));
         if (!StaysBelowBase(name)) {
             qDebug() << "entry outside the archive's folder:" << name;
             return false;

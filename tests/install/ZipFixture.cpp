@@ -5,6 +5,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+#include <quazip/zip.h>
 
 #include <zlib.h>
 
@@ -17,6 +18,13 @@ bool WriteZip(const QString &path, const QList<ZipEntry> &entries, const char *c
     for (const ZipEntry &entry : entries) {
         QuaZipFile file(&zip);
         const int method = stored ? 0 : Z_DEFLATED;
+        // QuaZip's setting encodes the name; the flag that says so is set in the zip library
+        // itself, as QuaZip passes its setting on only when the archive is opened.
+        zip.setUtf8Enabled(entry.utf8);
+        if (entry.utf8)
+            zipSetFlags(zip.getZipFile(), ZIP_ENCODING_UTF8);
+        else
+            zipClearFlags(zip.getZipFile(), ZIP_ENCODING_UTF8);
         if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.name), nullptr, 0, method, Z_DEFAULT_COMPRESSION))
             return false;
         if (file.write(entry.data) != entry.data.size())

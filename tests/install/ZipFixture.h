@@ -8,6 +8,8 @@ struct ZipEntry
 {
     QString name; // ending in "/" for a folder entry
     QByteArray data;
+    // The name is stored as UTF-8 with the flag that says so, whatever the archive's code page.
+    bool utf8 = false;
 };
 
 // Writes entries into a new archive at path. Names are stored in the given code page (names

@@ -205,6 +205,8 @@ private slots:
     void packageNotInPlace_data();
     void packageNotInPlace();
     void copiesNumberedLocalName();
+    void leftoverTempFolder_data();
+    void leftoverTempFolder();
     void emptyRunFinishesAtOnce();
     void versionRecord_data();
     void versionRecord();
@@ -539,17 +541,58 @@ void tst_SetupManager::copiesNumberedLocalName()
     QVERIFY(workflow.Prepare());
     g_installApps = g_installProfiles = false;
     workflow.manager.m_platformPackages.clear();
-    // A file left over from an earlier run takes the plain name in the temporary folder.
-    QVERIFY(QDir().mkpath(workflow.manager.m_tempDir));
-    QFile stale(QDir(workflow.manager.m_tempDir).filePath(QStringLiteral("Manuals.zip")));
-    QVERIFY2(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5, qPrintable(stale.errorString()));
-    stale.close();
+    // A file that takes the plain name in the temporary folder while the package downloads.
+    bool written = false;
+    connect(&workflow.server, &CTestHttpServer::requested, this, [&](const QString &) {
+        QFile stale(QDir(workflow.manager.m_tempDir).filePath(QStringLiteral("Manuals.zip")));
+        written = stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5;
+    });
 
     QCOMPARE(workflow.Run().last(), workflow.Report());
+    QVERIFY(written);
     const QString numbered = QDir(workflow.installDir).filePath(QStringLiteral("Manuals.1.zip"));
     QCOMPARE(ReadAll(numbered), Body(QStringLiteral("Manuals.zip")));
     QVERIFY(!QFileInfo::exists(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))));
     QVERIFY(workflow.manager.m_calls.contains(QStringLiteral("Extract ") + numbered));
+}
+
+void tst_SetupManager::leftoverTempFolder_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a killed run's folder is emptied") << false;
+    QTest::newRow("a link in its place is left with what it leads to") << true;
+}
+
+// What a killed run left in the temporary folder never gives this run's files numbered names.
+void tst_SetupManager::leftoverTempFolder()
+{
+    QFETCH(bool, link);
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_installManuals = g_installProfiles = false;
+    workflow.manager.m_platformPackages.clear();
+    const QString temp = workflow.manager.m_tempDir;
+    const QString leftovers = link ? workflow.dir.filePath(QStringLiteral("elsewhere")) : temp;
+    QVERIFY(QDir().mkpath(leftovers + QStringLiteral("/Sub")));
+    if (link)
+        QVERIFY(QFile::link(leftovers, temp));
+    const QStringList names { QStringLiteral("Firmwares.ini"), QStringLiteral("halvexa.cfg"), QStringLiteral("Sub/x.txt") };
+    for (const QString &name : names) {
+        QFile stale(QDir(leftovers).filePath(name));
+        QVERIFY2(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5, qPrintable(stale.errorString()));
+    }
+
+    QCOMPARE(workflow.Run().last(), workflow.Report());
+    const QDir install(workflow.installDir);
+    QCOMPARE(ReadAll(install.filePath(QStringLiteral("Firmwares.ini"))), Body(QStringLiteral("Firmwares.ini")));
+    QCOMPARE(ReadAll(install.filePath(QStringLiteral("halvexa.cfg"))), Body(QStringLiteral("OEM/halvexa/halvexa.cfg")));
+    QCOMPARE(install.entryList({ QStringLiteral("*.1.*") }), QStringList());
+    QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
+    // Closing the wizard removes the temporary folder, but never through a link.
+    workflow.manager.m_tempDir = temp;
+    workflow.manager.RemoveTempDir();
+    for (const QString &name : names)
+        QCOMPARE(QFileInfo::exists(QDir(leftovers).filePath(name)), link);
 }
 
 void tst_SetupManager::emptyRunFinishesAtOnce()

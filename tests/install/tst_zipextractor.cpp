@@ -74,7 +74,8 @@ class tst_ZipExtractor : public QObject
 
 private slots:
     void extractsBesideArchive();
-    void decodesIbm866Names();
+    void decodesEntryNames_data();
+    void decodesEntryNames();
     void stopsAtUnsafeName_data();
     void stopsAtUnsafeName();
     void stopsAtCorruptEntry();
@@ -121,20 +122,42 @@ void tst_ZipExtractor::extractsBesideArchive()
     }
 }
 
-void tst_ZipExtractor::decodesIbm866Names()
+void tst_ZipExtractor::decodesEntryNames_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<bool>("utf8Flag");
+    QTest::addColumn<QString>("expected");
+
+    const QString cyrillic = QStringLiteral("Схема/Привет.txt");
+    QTest::newRow("code page 866 without the flag") << cyrillic << QByteArray("IBM866") << false << cyrillic;
+    const QString mixed = QStringLiteral("Schémas/Привет 日本 Ωmega.txt");
+    QTest::newRow("UTF-8 with the flag") << mixed << QByteArray("IBM866") << true << mixed;
+    // Only the flag says UTF-8: the same bytes without it are code page 866.
+    QTest::newRow("UTF-8 bytes without the flag are code page 866")
+        << cyrillic << QByteArray("UTF-8") << false
+        << QTextCodec::codecForName("IBM866")->toUnicode(cyrillic.toUtf8());
+}
+
+void tst_ZipExtractor::decodesEntryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, codec);
+    QFETCH(bool, utf8Flag);
+    QFETCH(QString, expected);
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    const QString name = QStringLiteral("Схема/Привет.txt");
     const QString zipPath = dir.filePath(QStringLiteral("names.zip"));
-    QVERIFY(WriteZip(zipPath, { { name, "privet" } }, "IBM866"));
-    // The fixture must really hold the code page 866 bytes, not UTF-8.
-    const QByteArray stored = QTextCodec::codecForName("IBM866")->fromUnicode(name);
+    QVERIFY(WriteZip(zipPath, { { name, "content", utf8Flag } }, codec.constData()));
+    // The fixture must really hold the bytes of the encoding the row names.
+    const QByteArray stored = utf8Flag ? name.toUtf8() : QTextCodec::codecForName(codec)->fromUnicode(name);
     QVERIFY(ReadAll(zipPath).contains(stored));
-    QVERIFY(!ReadAll(zipPath).contains(name.toUtf8()));
 
     QVERIFY(CZipExtractor().ExtractHere(zipPath));
-    QCOMPARE(ReadAll(dir.filePath(name)), QByteArray("privet"));
+    QStringList listing { expected.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/'), expected, QStringLiteral("names.zip") };
+    listing.sort();
+    QCOMPARE(Listing(dir.path()), listing);
+    QCOMPARE(ReadAll(dir.filePath(expected)), QByteArray("content"));
 }
 
 void tst_ZipExtractor::stopsAtUnsafeName_data()

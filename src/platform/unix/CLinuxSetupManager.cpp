@@ -179,7 +179,7 @@ bool CLinuxSetupManager::WriteGeneratedFiles(const LinuxStaging &staging)
     }
     if (staging.drivers)
         written = WriteUdevRules() && written;
-    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), QStringLiteral("Path=") + m_installDir)
+    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText())
         && written;
 }
 

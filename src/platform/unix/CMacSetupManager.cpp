@@ -56,6 +56,20 @@ bool CMacSetupManager::UnpacksIntoTemp(const QString &fileName) const
     return MacUnpacksIntoTemp(fileName);
 }
 
+QStringList CMacSetupManager::PlacePackages(const QStringList &files)
+{
+    QStringList notPlaced = CUnixSetupManager::PlacePackages(files);
+    // A package that unpacked without its application's program is a missing package: its
+    // application is withdrawn, so no bundle without a program is completed, placed or aliased.
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        const QString program = MacBundleProgram(name);
+        if (!program.isEmpty() && !notPlaced.contains(name) && !QFileInfo(TempPath(program)).isFile())
+            notPlaced << name;
+    }
+    return notPlaced;
+}
+
 void CMacSetupManager::Finish(bool success)
 {
     if (success) {
@@ -84,6 +98,10 @@ void CMacSetupManager::Cleanup()
     CreateTempDir();
     WriteCleanupScript();
     RunScript(TempPath(QStringLiteral("cleanup.sh")));
+    // The log goes on naming only what is still there: a place removed now may become another's.
+    const QString log = ReadInstallLog();
+    if (log.contains(QLatin1String("\nOwned=")) && InstallLogText() != log)
+        SaveInstallDir();
     // The aliases lie on the desktop of the user who runs the installer, who may remove them
     // without root's rights.
     for (const MacApp &app : g_macApps) {
@@ -111,22 +129,55 @@ void CMacSetupManager::InstallDrivers()
 // A file that cannot be written is passed over: the script or copy that needs it then fails.
 void CMacSetupManager::WriteCleanupScript()
 {
-    WriteTextFile(TempPath(QStringLiteral("cleanup.sh")), MacCleanupScript(m_installDir));
+    WriteTextFile(TempPath(QStringLiteral("cleanup.sh")), MacCleanupScript(m_installDir, OwnedPlaces()));
 }
 
 void CMacSetupManager::WritePostInstallScript()
 {
-    WriteTextFile(TempPath(QStringLiteral("postinstall.sh")), MacPostInstallScript(m_tempDir, m_installDir));
+    WriteTextFile(TempPath(QStringLiteral("postinstall.sh")), MacPostInstallScript(m_tempDir, m_installDir, m_installLog));
 }
 
 void CMacSetupManager::WriteDriverScript()
 {
-    WriteTextFile(TempPath(QStringLiteral("installdrivers.sh")), MacDriverScript(m_tempDir));
+    WriteTextFile(TempPath(QStringLiteral("installdrivers.sh")), MacDriverScript(m_tempDir, m_installLog));
+}
+
+QString CMacSetupManager::ReadInstallLog() const
+{
+    QFile log(m_installLog);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+QStringList CMacSetupManager::OwnedPlaces() const
+{
+    const QStringList records = ReadInstallLog().split(QLatin1Char('\n'));
+    QStringList owned;
+    for (const MacPlace &place : MacSharedPlaces()) {
+        const QFileInfo info(place.path);
+        if (records.contains(QStringLiteral("Owned=") + place.path)
+            || (!place.target.isEmpty() && info.isSymLink() && info.symLinkTarget() == place.target))
+            owned << place.path;
+    }
+    return owned;
+}
+
+QString CMacSetupManager::InstallLogText() const
+{
+    QString text = CUnixSetupManager::InstallLogText();
+    for (const QString &path : OwnedPlaces()) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            text += QStringLiteral("\nOwned=") + path;
+    }
+    return text;
 }
 
 void CMacSetupManager::WriteInfoPlist(const MacApp &app)
 {
-    WriteTextFile(TempPath(QStringLiteral("Info.plist")), MacInfoPlist(app));
+    // The list the package brought, if any: its own keys are kept.
+    QFile own(TempPath(QLatin1String(app.bundle) + QStringLiteral("/Contents/Info.plist")));
+    const QString packagePlist = own.open(QIODevice::ReadOnly) ? QString::fromUtf8(own.readAll()) : QString();
+    WriteTextFile(TempPath(QStringLiteral("Info.plist")), MacInfoPlist(app, packagePlist));
 }
 
 void CMacSetupManager::PlaceBundleFiles(const QString &bundle, bool plist, bool brandFile, bool icon,

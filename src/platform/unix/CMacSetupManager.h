@@ -22,6 +22,7 @@ public:
     void Install() override;
     void Uninstall() override;
     bool UnpacksIntoTemp(const QString &fileName) const override;
+    QStringList PlacePackages(const QStringList &files) override;
 
     void WriteCleanupScript();
     void WritePostInstallScript();
@@ -32,8 +33,13 @@ public:
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
     ScriptDialect Dialect() const override;
+    // The folder, and the places in /usr/local that are this installer's and still there.
+    QString InstallLogText() const override;
 
 private:
+    QString ReadInstallLog() const;
+    // The shared places that the install log names or where a link leads to this installer's target.
+    QStringList OwnedPlaces() const;
     // Copies a file into a bundle of the private temporary folder; false when it is not there whole.
     bool CopyIntoBundle(const QString &from, const QString &folder);
     QString TempPath(const QString &name) const;

@@ -380,9 +380,14 @@ void CUnixSetupManager::SaveInstallDir()
     CreateTempDir();
     const QString staged = m_tempDir + QLatin1Char('/') + QFileInfo(m_installLog).fileName();
     // Without the log the next run would not find this installation: the report names it.
-    if (!WriteTextFile(staged, QStringLiteral("Path=") + m_installDir) || !SudoCopy(staged, m_installLog))
+    if (!WriteTextFile(staged, InstallLogText()) || !SudoCopy(staged, m_installLog))
         m_failedSteps << QFileInfo(m_installLog).fileName();
     QFile::remove(staged);
+}
+
+QString CUnixSetupManager::InstallLogText() const
+{
+    return QStringLiteral("Path=") + m_installDir;
 }
 
 void CUnixSetupManager::CreateTempDir()

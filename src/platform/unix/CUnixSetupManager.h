@@ -63,6 +63,9 @@ protected:
     void UninstallWithPassword();
     // The tools that the scripts run as root can count on.
     virtual ScriptDialect Dialect() const;
+    // The install log's text: "Path=" and the installation folder, and whatever else a platform
+    // records there (the reader takes only the folder).
+    virtual QString InstallLogText() const;
     // Writes a generated file whole, readable for everybody, or not at all.
     static bool WriteTextFile(const QString &path, const QString &text);
     // The folder for the generated scripts and files of this run, made with the temporary folder

@@ -3,6 +3,10 @@
 #include "ShellQuote.h"
 #include "UnixScripts.h"
 
+#include <QList>
+#include <QPair>
+#include <QXmlStreamReader>
+
 const MacApp g_macApps[MacAppCount] = {
     { Cuebox, "Cuebox", "Cuebox.zip", "OEM/%1/Cuebox.icns", "Cuebox.app", "Cuebox", "Cuebox.icns", { "hx1", "hx2" } },
     { Stagel, "Stagel", "Stagel.zip", "OEM/%1/Stagel.icns", "Stagel.app", "Stagel", "Stagel.icns", { "hx3", nullptr } },
@@ -63,34 +67,109 @@ QString Stem(const QString &file)
     return file.section(QLatin1Char('.'), 0, 0);
 }
 
-// A link that replaces whatever link is at its place, never making one inside a linked folder.
-QString LinkLine(const QString &target, const QString &link)
-{
-    return QStringLiteral("ln -sfn %1 %2 || failed %3").arg(target, link, link.section(QLatin1Char('/'), -1));
-}
-
-QStringList LinkLines(const MacLibrary &library, const QString &file)
+// The links of a library file, each as its target and its path, in script order.
+QList<MacPlace> LibraryLinks(const MacLibrary &library, const QString &file)
 {
     const QString folder = LibraryFolder(library);
     const QString target = folder + QLatin1Char('/') + file;
     const QString bare = Stem(file) + QStringLiteral(".dylib");
-    QStringList lines = { LinkLine(target, QStringLiteral("/usr/local/lib/") + file) };
+    QList<MacPlace> links = { { QStringLiteral("/usr/local/lib/") + file, target } };
     if (library.form == VersionAndBareLinks) {
         const QString versioned = Stem(file) + QLatin1Char('.') + file.section(QLatin1Char('.'), 1, 1)
             + QStringLiteral(".dylib");
-        lines << LinkLine(target, folder + QLatin1Char('/') + versioned)
-              << LinkLine(target, QStringLiteral("/usr/local/lib/") + versioned);
+        links.append({ folder + QLatin1Char('/') + versioned, target });
+        links.append({ QStringLiteral("/usr/local/lib/") + versioned, target });
     }
-    if (library.form != OwnNameOnly)
-        lines << LinkLine(target, folder + QLatin1Char('/') + bare) << LinkLine(target, QStringLiteral("/usr/local/lib/") + bare);
-    return lines;
+    if (library.form != OwnNameOnly) {
+        links.append({ folder + QLatin1Char('/') + bare, target });
+        links.append({ QStringLiteral("/usr/local/lib/") + bare, target });
+    }
+    return links;
 }
 
-// The opening of the post-install and the driver script: the chosen functions, then /usr/local/lib
-// made where it is missing.
-QStringList ScriptStart(int functions)
+// A place that other software shares: /usr/local itself and /usr/local/lib, not a library's own
+// folder.
+bool IsSharedPlace(const QString &path)
 {
-    return ScriptHeader(functions, ScriptDialect::Bsd)
+    return !path.startsWith(QLatin1String("/usr/local/Cellar/"));
+}
+
+// A link made where it is free or this installer's; in a library's own folder one replaces
+// whatever link is there. Never made inside a linked folder.
+QString LinkLine(const MacPlace &link)
+{
+    if (IsSharedPlace(link.path))
+        return QStringLiteral("link %1 %2").arg(link.target, link.path);
+    return QStringLiteral("ln -sfn %1 %2 || failed %3").arg(link.target, link.path, link.path.section(QLatin1Char('/'), -1));
+}
+
+// The install log's name for the scripts, and the functions that keep to this installer's own
+// files in the shared places: the log names them, or a link there leads to this installer's target.
+QStringList SharedPlaceFunctions(const QString &log)
+{
+    return {
+        QStringLiteral("log=") + ShellWord(log),
+        QStringLiteral(R"sh(claim() {
+    if grep -qxF "Owned=$1" "$log" 2>/dev/null; then
+        return 0
+    fi
+    if [ -e "$1" ] || [ -L "$1" ]; then
+        [ -n "$2" ] && [ -L "$1" ] && [ "$(readlink "$1")" = "$2" ] || return 1
+    fi
+    printf '\nOwned=%s' "$1" >> "$log"
+})sh"),
+        QStringLiteral(R"sh(link() {
+    { claim "$2" "$1" && ln -sfn "$1" "$2"; } || failed "${2##*/}"
+})sh"),
+        QStringLiteral(R"sh(own() {
+    if claim "$3"; then
+        put "$@"
+    else
+        failed "${3##*/}"
+    fi
+})sh"),
+    };
+}
+
+const MacPlace g_fmodPlace = { QStringLiteral("/usr/local/lib/libfmod.dylib"), QString() };
+
+// The driver libraries, each followed by its link in /usr/local, in script order.
+QList<MacPlace> DriverPlaces()
+{
+    static const char *const drivers[][2] = { { "libftd2xx.1.2.2.dylib", "libftd2xx.dylib" },
+                                               { "libusb-0.1.4.dylib", "libusb.dylib" },
+                                               { "libusb-1.0.0.dylib", "libusb-1.0.dylib" } };
+    QList<MacPlace> places;
+    for (const auto &driver : drivers) {
+        const QString library = QStringLiteral("/usr/local/lib/") + QLatin1String(driver[0]);
+        places.append({ library, QString() });
+        places.append({ QStringLiteral("/usr/local/") + QLatin1String(driver[1]), library });
+    }
+    return places;
+}
+
+// The shared places of the shared libraries: their links in /usr/local/lib, then fmod's library.
+QList<MacPlace> LibraryPlaces()
+{
+    QList<MacPlace> places;
+    for (const MacLibrary &library : g_macLibraries) {
+        for (const char *file : library.files) {
+            if (!file)
+                continue;
+            for (const MacPlace &link : LibraryLinks(library, QLatin1String(file))) {
+                if (IsSharedPlace(link.path))
+                    places << link;
+            }
+        }
+    }
+    return places << g_fmodPlace;
+}
+
+// The opening of the post-install and the driver script: the chosen functions and those of the
+// shared places, then /usr/local/lib made where it is missing.
+QStringList ScriptStart(int functions, const QString &log)
+{
+    return ScriptHeader(functions, ScriptDialect::Bsd) + SharedPlaceFunctions(log)
         << QString() << QStringLiteral("# Dependencies") << QStringLiteral("cd /usr") << QStringLiteral("mkdir -p local")
         << QStringLiteral("cd local") << QStringLiteral("mkdir -p lib");
 }
@@ -137,6 +216,54 @@ QString XmlEscape(const QString &text)
     return escaped;
 }
 
+// A display name in the characters a bundle identifier can hold: blanks go, letters with marks
+// keep their base letter, anything else becomes a hyphen. Empty when too little of the name
+// survives (fewer letters and digits than other characters) or a dot would start, end or double.
+QString IdentifierPart(const QString &displayName)
+{
+    const QString decomposed = QString(displayName).remove(QLatin1Char(' ')).normalized(QString::NormalizationForm_KD);
+    QString part;
+    int kept = 0;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const QChar lower = c.toLower();
+        const bool alphanumeric = (lower >= QLatin1Char('a') && lower <= QLatin1Char('z'))
+            || (lower >= QLatin1Char('0') && lower <= QLatin1Char('9'));
+        kept += alphanumeric ? 1 : 0;
+        part += alphanumeric || lower == QLatin1Char('.') || lower == QLatin1Char('-') ? lower : QLatin1Char('-');
+    }
+    const bool badDots = part.startsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char('.'))
+        || part.contains(QStringLiteral(".."));
+    return kept == 0 || kept * 2 < part.size() || badDots ? QString() : part;
+}
+
+// The keys of a package's own property list that the installer does not set, each with its value
+// as the package wrote it; none when the list cannot be read as XML.
+QList<QPair<QString, QString>> PackageKeys(const QString &plist)
+{
+    static const QStringList set = { QStringLiteral("CFBundleName"), QStringLiteral("CFBundlePackageType"),
+                                     QStringLiteral("CFBundleExecutable"), QStringLiteral("CFBundleIdentifier"),
+                                     QStringLiteral("CFBundleIconFile"), QStringLiteral("CFBundleDocumentTypes") };
+    QList<QPair<QString, QString>> kept;
+    QXmlStreamReader xml(plist);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist") || !xml.readNextStartElement()
+        || xml.name() != QLatin1String("dict"))
+        return {};
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("key"))
+            return {};
+        const QString key = xml.readElementText();
+        const qint64 start = xml.characterOffset();
+        if (!xml.readNextStartElement())
+            return {};
+        xml.skipCurrentElement();
+        if (!set.contains(key))
+            kept.append({ key, plist.mid(int(start), int(xml.characterOffset() - start)).trimmed() });
+    }
+    return xml.hasError() ? QList<QPair<QString, QString>>() : kept;
+}
+
 } // namespace
 
 QString MacPackageUrl(const QString &name)
@@ -170,6 +297,18 @@ QStringList MacPackageUrls()
     return urls;
 }
 
+QString MacBundleProgram(const QString &package)
+{
+    QString bundle;
+    for (const MacApp &app : g_macApps) {
+        if (package == QLatin1String(app.package))
+            bundle = QLatin1String(app.bundle);
+    }
+    if (package == QLatin1String("Vizo.zip") || package == QLatin1String("Rigkit.zip"))
+        bundle = package.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".app");
+    return bundle.isEmpty() ? QString() : bundle + QStringLiteral("/Contents/MacOS/") + bundle.chopped(4);
+}
+
 bool MacUnpacksIntoTemp(const QString &fileName)
 {
     for (const MacApp &app : g_macApps) {
@@ -188,26 +327,45 @@ QString MacFileName(const QString &displayName)
     return QString(displayName).replace(QLatin1Char('/'), QLatin1Char(':'));
 }
 
-QString MacBundleIdentifier(const QString &displayName)
+QString MacBundleIdentifier(ProductId id)
 {
-    // Letters with marks keep their base letter; any other character that an identifier cannot
-    // hold becomes a hyphen.
-    QString joined = g_brandFolder + QLatin1Char('.') + displayName;
-    const QString decomposed = joined.remove(QLatin1Char(' ')).normalized(QString::NormalizationForm_KD);
-    QString identifier;
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        const QChar lower = c.toLower();
-        const bool allowed = (lower >= QLatin1Char('a') && lower <= QLatin1Char('z'))
-            || (lower >= QLatin1Char('0') && lower <= QLatin1Char('9')) || lower == QLatin1Char('.')
-            || lower == QLatin1Char('-');
-        identifier += allowed ? lower : QLatin1Char('-');
+    // The application's key where too little of a name survives or two chosen names meet: the
+    // keys differ, so every application keeps an identifier of its own.
+    QString identifiers[MacAppCount];
+    bool byKey[MacAppCount] = {};
+    const auto keyed = [&](int index) {
+        byKey[index] = true;
+        identifiers[index] = g_brandFolder + QLatin1Char('.') + ProductKey(g_macApps[index].id).toLower();
+    };
+    int self = -1;
+    for (int index = 0; index < MacAppCount; ++index) {
+        if (g_macApps[index].id == id)
+            self = index;
+        const QString part = IdentifierPart(g_products[g_macApps[index].id].selectedName);
+        if (part.isEmpty())
+            keyed(index);
+        else
+            identifiers[index] = g_brandFolder + QLatin1Char('.') + part;
     }
-    return identifier;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int a = 0; a < MacAppCount; ++a) {
+            for (int b = a + 1; b < MacAppCount; ++b) {
+                if (!Chosen(g_macApps[a].id) || !Chosen(g_macApps[b].id) || identifiers[a] != identifiers[b])
+                    continue;
+                for (const int index : { a, b }) {
+                    if (!byKey[index]) {
+                        keyed(index);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+    return self < 0 ? QString() : identifiers[self];
 }
 
-QString MacInfoPlist(const MacApp &app)
+QString MacInfoPlist(const MacApp &app, const QString &packagePlist)
 {
     const auto entry = [](const QString &indent, const QString &key, const QString &value) {
         return QStringList{ indent + QStringLiteral("<key>") + key + QStringLiteral("</key>"),
@@ -227,7 +385,7 @@ QString MacInfoPlist(const MacApp &app)
     lines << entry(level1, QStringLiteral("CFBundleName"), XmlEscape(name))
           << entry(level1, QStringLiteral("CFBundlePackageType"), QStringLiteral("APPL"))
           << entry(level1, QStringLiteral("CFBundleExecutable"), QLatin1String(app.executable))
-          << entry(level1, QStringLiteral("CFBundleIdentifier"), MacBundleIdentifier(name))
+          << entry(level1, QStringLiteral("CFBundleIdentifier"), MacBundleIdentifier(app.id))
           << entry(level1, QStringLiteral("CFBundleIconFile"), icon);
     if (app.extensions[0]) {
         lines << level1 + QStringLiteral("<key>CFBundleDocumentTypes</key>") << level1 + QStringLiteral("<array>")
@@ -242,15 +400,18 @@ QString MacInfoPlist(const MacApp &app)
         }
         lines << level3 + QStringLiteral("</array>") << QStringLiteral("        </dict>") << level1 + QStringLiteral("</array>");
     }
+    // The package's own keys (its version, the system it needs) stay as it wrote them.
+    for (const auto &key : PackageKeys(packagePlist))
+        lines << level1 + QStringLiteral("<key>") + XmlEscape(key.first) + QStringLiteral("</key>") << level1 + key.second;
     lines << QStringLiteral("</dict>") << QStringLiteral("</plist>");
     return lines.join(QLatin1Char('\n'));
 }
 
-QString MacPostInstallScript(const QString &temp, const QString &inst)
+QString MacPostInstallScript(const QString &temp, const QString &inst, const QString &log)
 {
     const QString t = ShellWord(temp);
     const QString i = ShellWord(inst);
-    QStringList lines = ScriptStart(FailedFunction | PutFunction | PlaceFunction);
+    QStringList lines = ScriptStart(FailedFunction | PutFunction | PlaceFunction, log);
     lines << QStringLiteral("mkdir -p Cellar") << QString();
     for (const MacLibrary &library : g_macLibraries) {
         const QString d = QLatin1String(library.name);
@@ -264,12 +425,14 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
         // With its folders: openssl brings its engines in one.
         lines << QString() << QStringLiteral("cp -R %1/ffmpeg/Cellar/%2/* %3 || failed %2").arg(t, d, folder) << QString();
         for (const char *file : library.files) {
-            if (file)
-                lines << LinkLines(library, QLatin1String(file)) << QString();
+            if (!file)
+                continue;
+            for (const MacPlace &link : LibraryLinks(library, QLatin1String(file)))
+                lines << LinkLine(link);
+            lines << QString();
         }
     }
-    lines << QStringLiteral("# fmod") << QStringLiteral("rm -f /usr/local/lib/libfmod.*")
-          << QStringLiteral("put 755 %1/fmod/libfmod.dylib /usr/local/lib/libfmod.dylib").arg(t) << QString()
+    lines << QStringLiteral("# fmod") << QStringLiteral("own 755 %1/fmod/libfmod.dylib %2").arg(t, g_fmodPlace.path) << QString()
           << QStringLiteral("# Applications") << QString();
     const auto placeLine = [&](const QString &from, const QString &to) {
         return QStringLiteral("place %1/%2 %3/%4 || failed %4").arg(t, from, i, ShellWord(to));
@@ -297,37 +460,48 @@ QString MacPostInstallScript(const QString &temp, const QString &inst)
             continue;
         // The delimiter is quoted: the shell takes the AppleScript as it stands.
         const QString target = inst + QLatin1Char('/') + BundleFileName(app.id);
+        // Finder's answer goes away; a refusal (the privacy prompt answered No) names the alias.
         lines << QStringLiteral("# ") + QLatin1String(app.name)
-              << QStringLiteral("osascript <<'END_SCRIPT'") << QStringLiteral("tell application \"Finder\"")
+              << QStringLiteral("if ! osascript >/dev/null <<'END_SCRIPT'") << QStringLiteral("tell application \"Finder\"")
               << QStringLiteral("make new alias to file (posix file \"%1\") at desktop").arg(AppleScriptEscape(target))
-              << QStringLiteral("end tell") << QStringLiteral("END_SCRIPT") << QString();
+              << QStringLiteral("end tell") << QStringLiteral("END_SCRIPT") << QStringLiteral("then")
+              << QStringLiteral("    failed %1").arg(ShellWord(MacFileName(g_products[app.id].selectedName)))
+              << QStringLiteral("fi") << QString();
     }
     lines << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));
 }
 
-QString MacDriverScript(const QString &temp)
+QString MacDriverScript(const QString &temp, const QString &log)
 {
     const QString t = ShellWord(temp);
+    QStringList lines = ScriptStart(FailedFunction | PutFunction, log);
     // The links are made in /usr/local itself; the clean-up removes them there.
-    return (ScriptStart(FailedFunction | PutFunction) + QStringList{
-        QString(),
-        QStringLiteral("# FTDI drivers"),
-        QStringLiteral("put 755 %1/libftd2xx.1.2.2.dylib /usr/local/lib/libftd2xx.1.2.2.dylib").arg(t),
-        LinkLine(QStringLiteral("/usr/local/lib/libftd2xx.1.2.2.dylib"), QStringLiteral("/usr/local/libftd2xx.dylib")),
-        QString(),
-        QStringLiteral("# Lib USB drivers"),
-        QStringLiteral("put 755 %1/libusb-0.1.4.dylib /usr/local/lib/libusb-0.1.4.dylib").arg(t),
-        LinkLine(QStringLiteral("/usr/local/lib/libusb-0.1.4.dylib"), QStringLiteral("/usr/local/libusb.dylib")),
-        QStringLiteral("put 755 %1/libusb-1.0.0.dylib /usr/local/lib/libusb-1.0.0.dylib").arg(t),
-        LinkLine(QStringLiteral("/usr/local/lib/libusb-1.0.0.dylib"), QStringLiteral("/usr/local/libusb-1.0.dylib")),
-        QString(),
-        QStringLiteral("exit \"$status\""),
-    }).join(QLatin1Char('\n'));
+    const QList<MacPlace> places = DriverPlaces();
+    for (int index = 0; index < places.size(); index += 2) {
+        const MacPlace &library = places.at(index);
+        if (index == 0)
+            lines << QString() << QStringLiteral("# FTDI drivers");
+        else if (index == 2)
+            lines << QString() << QStringLiteral("# Lib USB drivers");
+        lines << QStringLiteral("own 755 %1/%2 %3").arg(t, library.path.section(QLatin1Char('/'), -1), library.path)
+              << LinkLine(places.at(index + 1));
+    }
+    lines << QString() << QStringLiteral("exit \"$status\"");
+    return lines.join(QLatin1Char('\n'));
 }
 
-QString MacCleanupScript(const QString &inst)
+QString MacCleanupScript(const QString &inst, const QStringList &owned)
 {
+    // Of the shared places only this installer's own, in script order.
+    const auto ownedOf = [&owned](const QList<MacPlace> &places) {
+        QStringList paths;
+        for (const MacPlace &place : places) {
+            if (owned.contains(place.path))
+                paths << place.path;
+        }
+        return paths;
+    };
     const QString i = ShellWord(inst);
     QStringList paths;
     if (g_installApps) {
@@ -343,28 +517,28 @@ QString MacCleanupScript(const QString &inst)
         if (Chosen(Rigkit))
             paths << QStringLiteral("%1/Rigkit.app").arg(i);
         paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".app")));
+        // The libraries' own folders are this installer's whole.
         for (const MacLibrary &library : g_macLibraries) {
             const QString folder = LibraryFolder(library);
             if (QLatin1String(library.name) == QLatin1String("openssl"))
                 paths << folder + QStringLiteral("/engines/*");
             for (const char *file : library.files) {
-                if (!file)
-                    continue;
-                const QString stem = Stem(QLatin1String(file));
-                paths << QStringLiteral("/usr/local/lib/%1.*").arg(stem) << QStringLiteral("%1/%2.*").arg(folder, stem);
+                if (file)
+                    paths << QStringLiteral("%1/%2.*").arg(folder, Stem(QLatin1String(file)));
             }
         }
-        paths << QStringLiteral("/usr/local/lib/libfmod.*");
+        paths << ownedOf(LibraryPlaces());
     }
     if (g_installManuals)
         paths << QStringLiteral("%1/Manuals").arg(i);
-    if (g_installDrivers) {
-        // The driver script makes its links in /usr/local, not in /usr/local/lib.
-        paths << QStringLiteral("/usr/local/lib/libftd2xx.*") << QStringLiteral("/usr/local/libftd2xx.dylib")
-              << QStringLiteral("/usr/local/lib/libusb-0.1.4.dylib") << QStringLiteral("/usr/local/libusb.dylib")
-              << QStringLiteral("/usr/local/lib/libusb-1.0.0.dylib") << QStringLiteral("/usr/local/libusb-1.0.dylib");
-    }
+    if (g_installDrivers)
+        paths << ownedOf(DriverPlaces());
     return CleanupScript(inst, paths, ScriptDialect::Bsd);
+}
+
+QList<MacPlace> MacSharedPlaces()
+{
+    return LibraryPlaces() + DriverPlaces();
 }
 
 QString MacDesktopAlias(const QString &home, const QString &displayName)

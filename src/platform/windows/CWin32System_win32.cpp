@@ -29,11 +29,19 @@ HKEY RootKey(WinRoot root)
 long CWin32System::QueryValue(WinRoot root, const std::wstring &subKey, const std::wstring &name,
                               std::uint32_t bufferSize, std::uint32_t &type, std::vector<unsigned char> &data)
 {
+    data.clear();
+    type = 0;
+    // The view is chosen when the key is opened, as for the writes: the view flag of RegGetValue
+    // itself is ignored before Windows 10.
+    HKEY handle = nullptr;
+    LSTATUS result = RegOpenKeyExW(RootKey(root), subKey.c_str(), 0, KEY_QUERY_VALUE | View32, &handle);
+    if (result != ERROR_SUCCESS)
+        return result;
     data.assign(bufferSize, 0);
     DWORD size = bufferSize;
     DWORD valueType = 0;
-    const LSTATUS result = RegGetValueW(RootKey(root), subKey.c_str(), name.c_str(),
-                                        RRF_RT_ANY | RRF_SUBKEY_WOW6432KEY, &valueType, data.data(), &size);
+    result = RegGetValueW(handle, nullptr, name.c_str(), RRF_RT_ANY, &valueType, data.data(), &size);
+    RegCloseKey(handle);
     data.resize(result == ERROR_SUCCESS ? size : 0);
     type = valueType;
     return result;

@@ -57,8 +57,16 @@ int CWinShortcuts::BrandIconIndex()
 
 bool CWinShortcuts::IsLinkName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && name != QLatin1String(".") && name != QLatin1String("..");
+    // Besides the separators, a colon would save the link as a hidden stream of another file, and
+    // Windows drops a trailing dot or blank (so "." and ".." name folders).
+    static const QString refused = QStringLiteral("<>:\"/\\|?*");
+    if (name.isEmpty() || name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || refused.contains(c))
+            return false;
+    }
+    return true;
 }
 
 void CWinShortcuts::CreateShortcuts()

@@ -13,7 +13,8 @@ public:
 
     // The position of the brand's icon among the executables' icons: their names sorted as text.
     static int BrandIconIndex();
-    // A display name comes from the server: it names a link only when it cannot lead to another folder.
+    // A display name comes from the server: it names a link only when Windows can hold it as one
+    // file name in the desktop folder.
     static bool IsLinkName(const QString &name);
 
     void CreateShortcuts();

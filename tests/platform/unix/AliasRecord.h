@@ -5,10 +5,14 @@
 #include <QStringList>
 
 // What the stand-in osascript of the tests records: each AppleScript it receives on standard input,
-// followed by a line "#end".
-inline QString StandInOsascript(const QString &logPath)
+// followed by a line "#end". Like osascript it prints the result, the alias made; or, refused
+// access to Finder, it says so on standard error and fails.
+inline QString StandInOsascript(const QString &logPath, bool refuses = false)
 {
-    return QStringLiteral("#!/bin/sh\ncat >> \"%1\"\necho '#end' >> \"%1\"\n").arg(logPath);
+    const QString answer = refuses ? QStringLiteral("echo '12:40: execution error: Not authorized to send Apple events "
+                                                    "to Finder. (-1743)' >&2\nexit 1\n")
+                                   : QStringLiteral("echo 'alias file Cuebox.app of folder Desktop'\n");
+    return QStringLiteral("#!/bin/sh\ncat >> \"%1\"\necho '#end' >> \"%1\"\n").arg(logPath) + answer;
 }
 
 // The inside of an AppleScript string, read back.

@@ -25,12 +25,24 @@ if [ "${1:-}" = "--inside" ]; then
     record=/run/sandbox/osascript.log
     : > "$record"
     chmod 644 "$record"
+    # Like osascript it prints the result of the script, the alias made.
     cat > /usr/local/bin/osascript <<END
 #!/bin/sh
 cat >> "$record"
 echo '#end' >> "$record"
+echo 'alias file Cuebox.app of folder Desktop'
 END
     chmod 755 /usr/local/bin/osascript
+    # Libraries that another package manager keeps in /usr/local/lib, some under names that the
+    # installer uses too; tst_macinstall lists the same.
+    mkdir -p /usr/local/lib /usr/local/Cellar/ffmpeg/6.0/lib /usr/local/Cellar/libusb/1.0.26/lib
+    echo peer > /usr/local/Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib
+    echo peer > /usr/local/Cellar/libusb/1.0.26/lib/libusb-1.0.0.dylib
+    ln -s ../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib /usr/local/lib/libavcodec.dylib
+    ln -s ../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib /usr/local/lib/libavcodec.60.dylib
+    ln -s ../Cellar/libusb/1.0.26/lib/libusb-1.0.0.dylib /usr/local/lib/libusb-1.0.0.dylib
+    echo peer > /usr/local/lib/libfmod.3.dylib
+    echo peer > /usr/local/lib/libftd2xx.2.dylib
 
     start_servers "$4" "full=$3"
     run_probe INSTALLTEST_OSASCRIPT_LOG="$record" INSTALLTEST_APPLICATIONS="$applications" \

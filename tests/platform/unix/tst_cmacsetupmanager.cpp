@@ -10,6 +10,7 @@
 #include "UnixScripts.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -36,9 +37,13 @@ private slots:
     void unpackDestination();
     void bundleIdentifier_data();
     void bundleIdentifier();
+    void packageWithoutItsProgramIsMissing();
     void generatedFiles_data();
     void generatedFiles();
+    void aliasScriptsReachFinderUnchanged_data();
     void aliasScriptsReachFinderUnchanged();
+    void sharedPlacesKeepOthersFiles();
+    void rootRunsOnlyWhatMacOsHas_data();
     void rootRunsOnlyWhatMacOsHas();
 };
 
@@ -53,6 +58,38 @@ const QStringList g_hostileNames = {
     QString::fromUtf8("Gridmo=Grïdmö Ünïcödé 日本"),
     QStringLiteral("SkyVo=Sky/Vo\nEND_SCRIPT\necho INJECTED"),
 };
+
+// A package's own property list: version keys, the system it needs, a nested value, an empty
+// element and keys that the installer sets.
+const QByteArray g_packagePlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CFBundleIdentifier</key>
+	<string>com.sample.cuebox</string>
+	<key>CFBundleShortVersionString</key>
+	<string>4.2.1</string>
+	<key>CFBundleVersion</key>
+	<string>421</string>
+	<key>LSMinimumSystemVersion</key>
+	<string>10.13</string>
+	<key>NSHighResolutionCapable</key>
+	<true/>
+	<key>NSHumanReadableCopyright</key>
+	<string>&#169; Halvexa &amp; partners</string>
+	<key>CFBundleName</key>
+	<string>Cuebox</string>
+	<key>LSEnvironment</key>
+	<dict>
+		<key>MODE</key>
+		<array>
+			<string>show</string>
+			<integer>2</integer>
+		</array>
+	</dict>
+</dict>
+</plist>
+)";
 
 bool WriteFile(const QString &path, const QByteArray &data)
 {
@@ -89,7 +126,11 @@ bool MakeUnpackedBundles(const QString &temp)
                 return false;
         }
     }
-    bool written = WriteFile(temp + QLatin1Char('/') + g_brandCfg, "[brand]\n");
+    // Cuebox's package, when chosen, brings a property list of its own: the keys the installer
+    // does not set stay.
+    bool written = (g_products[Cuebox].selectedName.isEmpty()
+                    || WriteFile(temp + QStringLiteral("/Cuebox.app/Contents/Info.plist"), g_packagePlist))
+        && WriteFile(temp + QLatin1Char('/') + g_brandCfg, "[brand]\n");
     for (const MacApp &app : g_macApps)
         written = written && WriteFile(temp + QLatin1Char('/') + QLatin1String(app.iconFile), "icns");
     return written;
@@ -223,21 +264,81 @@ void tst_CMacSetupManager::unpackDestination()
 
 void tst_CMacSetupManager::bundleIdentifier_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QStringList>("apps");
+    QTest::addColumn<QStringList>("identifiers"); // of the chosen applications, in table order
 
-    QTest::newRow("two capitalised words run together") << "Light Show" << "halvexa.lightshow";
-    QTest::newRow("digits, dots and hyphens stay") << "Stagel 2.0-beta" << "halvexa.stagel2.0-beta";
-    QTest::newRow("letters with marks keep their base letter") << QString::fromUtf8("Grïdmö Ünï") << "halvexa.gridmouni";
-    QTest::newRow("anything else becomes a hyphen") << "A&B <\"x\"> `id`/y_z" << "halvexa.a-b--x---id--y-z";
+    QTest::newRow("two capitalised words run together") << QStringList{ "Cuebox=Light Show" } << QStringList{ "halvexa.lightshow" };
+    QTest::newRow("digits, dots and hyphens stay") << QStringList{ "Stagel=Stagel 2.0-beta" } << QStringList{ "halvexa.stagel2.0-beta" };
+    QTest::newRow("letters with marks keep their base letter")
+        << QStringList{ QString::fromUtf8("Gridmo=Grïdmö Ünï") } << QStringList{ "halvexa.gridmouni" };
+    QTest::newRow("a few other characters become hyphens") << QStringList{ "SkyVo=Sky & Co" } << QStringList{ "halvexa.sky-co" };
+    QTest::newRow("non-Latin names take the application's key, each its own")
+        << QStringList{ QString::fromUtf8("Cuebox=Пульт"), QString::fromUtf8("Stagel=Сцена"), QString::fromUtf8("Gridmo=日本"),
+                        QString::fromUtf8("SkyVo=中国") }
+        << QStringList{ "halvexa.cuebox", "halvexa.stagel", "halvexa.gridmo", "halvexa.skyvo" };
+    QTest::newRow("dots that would start, end or double")
+        << QStringList{ "Cuebox=..", "Stagel=.Stagel", "Stagel2=Stagel 2." }
+        << QStringList{ "halvexa.cuebox", "halvexa.stagel", "halvexa.stagel2" };
+    QTest::newRow("more other characters than letters") << QStringList{ "Cuebox=A&B <\"x\"> `id`/y_z" } << QStringList{ "halvexa.cuebox" };
+    QTest::newRow("two names that meet take their keys")
+        << QStringList{ "Cuebox=Cue Box", "Stagel=CueBox", "SkyVo=Sky" }
+        << QStringList{ "halvexa.cuebox", "halvexa.stagel", "halvexa.sky" };
+    QTest::newRow("a name that meets another application's key")
+        << QStringList{ "Cuebox=Stagel", QString::fromUtf8("Stagel=Сцена") } << QStringList{ "halvexa.cuebox", "halvexa.stagel" };
 }
 
 void tst_CMacSetupManager::bundleIdentifier()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, identifier);
+    QFETCH(QStringList, apps);
+    QFETCH(QStringList, identifiers);
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), apps, true, false, false);
     g_brandFolder = QStringLiteral("halvexa");
-    QCOMPARE(MacBundleIdentifier(name), identifier);
+    QStringList actual;
+    for (const MacApp &app : g_macApps) {
+        if (!g_products[app.id].selectedName.isEmpty())
+            actual << MacBundleIdentifier(app.id);
+    }
+    QCOMPARE(actual, identifiers);
+}
+
+// A package that unpacks without its application's program counts as not placed, so that the
+// workflow withdraws that application; the others go on.
+void tst_CMacSetupManager::packageWithoutItsProgramIsMissing()
+{
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox", "Stagel=Stagel", "Gridmo=Gridmo", "Vizo=Vizo" },
+                   true, false, false);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    CMacSetupManager manager;
+    manager.m_tempDir = dir.filePath(QStringLiteral("temp"));
+    manager.m_installDir = dir.filePath(QStringLiteral("Halvexa"));
+    manager.CreateTempDir();
+    // Each package as "name: entry, entry".
+    const QStringList packages = {
+        "Cuebox.zip: Readme.txt",
+        "Stagel.zip: Stagel.app/Contents/Info.plist, Stagel.app/Contents/MacOS/Other",
+        "GRIDMO.zip: GRIDMO.app/Contents/MacOS/GRIDMO",
+        "Vizo.zip: Vizo.app/Contents/Resources/scene.dat",
+        "fmod.zip: fmod/libfmod.dylib",
+    };
+    QStringList files;
+    for (const QString &package : packages) {
+        const QString path = dir.filePath(package.section(QLatin1Char(':'), 0, 0));
+        const QStringList entries = package.section(QStringLiteral(": "), 1).split(QStringLiteral(", "));
+        QCOMPARE(Findings(QStringLiteral("python3"),
+                          QStringList{ QStringLiteral("-c"),
+                                       QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                      "    [z.writestr(n, 'x') for n in sys.argv[2:]]"),
+                                       path } + entries),
+                 QString());
+        files << path;
+    }
+
+    QCOMPARE(manager.PlacePackages(files), QStringList({ "Cuebox.zip", "Stagel.zip", "Vizo.zip" }));
+    QVERIFY(QFileInfo(manager.m_tempDir + QStringLiteral("/GRIDMO.app/Contents/MacOS/GRIDMO")).isFile());
+    manager.RemoveTempDir();
 }
 
 void tst_CMacSetupManager::generatedFiles_data()
@@ -289,6 +390,17 @@ void tst_CMacSetupManager::generatedFiles()
     CMacSetupManager manager;
     manager.m_tempDir = dir.filePath(folderName + QStringLiteral(" temp"));
     manager.m_installDir = dir.filePath(folderName);
+    manager.m_installLog = dir.filePath(QStringLiteral("Halvexa.log"));
+    // An earlier installation of everything recorded the places it made in /usr/local, but for
+    // two that another package manager holds; a record of something else is never taken.
+    if (golden == QLatin1String("mac-everything")) {
+        QStringList log = { QStringLiteral("Path=") + manager.m_installDir, QStringLiteral("Owned=/etc/passwd") };
+        for (const MacPlace &place : MacSharedPlaces()) {
+            if (!place.path.endsWith(QLatin1String("/libavcodec.dylib")) && !place.path.endsWith(QLatin1String("/libusb-1.0.0.dylib")))
+                log << QStringLiteral("Owned=") + place.path;
+        }
+        QVERIFY(WriteFile(manager.m_installLog, log.join(QLatin1Char('\n')).toUtf8()));
+    }
     QVERIFY(QDir().mkpath(manager.m_installDir));
     QSignalSpy messages(&manager, SIGNAL(message(QString)));
 
@@ -346,17 +458,35 @@ void tst_CMacSetupManager::generatedFiles()
         QVERIFY2(report.startsWith(QLatin1String("values: ")), qPrintable(report));
         const QJsonObject values = QJsonDocument::fromJson(report.mid(8).toUtf8()).object();
         QCOMPARE(values.value(QStringLiteral("CFBundleName")).toString(), g_products[app.id].selectedName);
+        QCOMPARE(values.value(QStringLiteral("CFBundleIdentifier")).toString(), MacBundleIdentifier(app.id));
+        if (app.id == Cuebox) {
+            QCOMPARE(values.value(QStringLiteral("CFBundleShortVersionString")).toString(), QStringLiteral("4.2.1"));
+            QCOMPARE(values.value(QStringLiteral("CFBundleVersion")).toString(), QStringLiteral("421"));
+            QCOMPARE(values.value(QStringLiteral("LSMinimumSystemVersion")).toString(), QStringLiteral("10.13"));
+            QCOMPARE(values.value(QStringLiteral("NSHighResolutionCapable")).toBool(), true);
+            QCOMPARE(values.value(QStringLiteral("NSHumanReadableCopyright")).toString(), QString::fromUtf8("© Halvexa & partners"));
+            QCOMPARE(values.value(QStringLiteral("LSEnvironment")).toObject().value(QStringLiteral("MODE")).toArray().size(), 2);
+        }
         QVERIFY(QRegularExpression(QStringLiteral("^[a-z0-9.-]+$"))
                     .match(values.value(QStringLiteral("CFBundleIdentifier")).toString())
                     .hasMatch());
     }
 }
 
+void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged_data()
+{
+    QTest::addColumn<bool>("refuses");
+    QTest::newRow("Finder answers with each alias it made: nothing is reported") << false;
+    QTest::newRow("Finder is refused (privacy prompt answered No): each alias is reported by its name") << true;
+}
+
 // The alias lines, run by a shell with a stand-in osascript: Finder receives exactly the path of
-// each bundle, whatever its name holds, and nothing of a name runs as a command. Only the
-// shortcuts part runs: the rest of the script changes system folders.
+// each bundle, whatever its name holds, and nothing of a name runs as a command. What osascript
+// prints is not taken for a failed name; a refusal names the missing alias. Only the shortcuts
+// part runs: the rest of the script changes system folders.
 void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
 {
+    QFETCH(bool, refuses);
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, false, false);
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
@@ -364,14 +494,16 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     QVERIFY(sudo.IsValid());
     const QString inst = dir.filePath(QStringLiteral("My \"Show\" $HOME `id` a\\b"));
     const QString script = dir.filePath(QStringLiteral("postinstall.sh"));
-    const QString postInstall = MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst);
+    const QString postInstall = MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst,
+                                                     dir.filePath(QStringLiteral("Halvexa.log")));
     const int shortcuts = postInstall.indexOf(QStringLiteral("\n# Shortcuts\n"));
     QVERIFY(shortcuts > 0);
-    QVERIFY(WriteFile(script, "status=0" + postInstall.mid(shortcuts).toUtf8()));
+    QVERIFY(WriteFile(script, (ScriptHeader(FailedFunction, ScriptDialect::Bsd).join(QLatin1Char('\n'))
+                               + postInstall.mid(shortcuts)).toUtf8()));
     const QString received = dir.filePath(QStringLiteral("osascript.log"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
     const QString osascript = dir.filePath(QStringLiteral("bin/osascript"));
-    QVERIFY(WriteFile(osascript, StandInOsascript(received).toUtf8()));
+    QVERIFY(WriteFile(osascript, StandInOsascript(received, refuses).toUtf8()));
     QVERIFY(QFile::setPermissions(osascript, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     QProcess shell;
@@ -379,44 +511,132 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
     environment.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')
                                                    + environment.value(QStringLiteral("PATH")));
     shell.setProcessEnvironment(environment);
-    shell.setProcessChannelMode(QProcess::MergedChannels);
     shell.start(QStringLiteral("sh"), { script });
     QVERIFY(shell.waitForFinished());
-    QCOMPARE(shell.exitCode(), 0);
-    QVERIFY2(!shell.readAll().contains("INJECTED"), "a line of a display name ran as a command");
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    QVERIFY2(!output.split(QLatin1Char('\n')).contains(QStringLiteral("INJECTED")), "a line of a display name ran as a command");
 
     QStringList expected;
-    for (const MacApp &app : g_macApps)
+    QStringList aliases;
+    for (const MacApp &app : g_macApps) {
         expected << inst + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app");
+        aliases << MacFileName(g_products[app.id].selectedName);
+    }
+    // What the script prints is the list of failed names, one to a line.
+    QCOMPARE(output, refuses ? aliases.join(QLatin1Char('\n')) + QLatin1Char('\n') : QString());
+    QCOMPARE(shell.exitCode(), refuses ? 1 : 0);
     const QStringList targets = AliasTargets(ReadAll(received));
     QCOMPARE(targets, expected);
     // The name with a slash stays one file name inside the installation folder.
     QCOMPARE(QFileInfo(targets.last()).dir().path(), inst);
 }
 
+// The functions with which the scripts make files and links where other software keeps its own
+// (/usr/local/lib), run by a shell on a folder of the test's: a place is taken only where it is
+// free or this installer's, which the install log then names; another's file or link keeps its
+// place and is reported by name. The log stays readable for the next run.
+void tst_CMacSetupManager::sharedPlacesKeepOthersFiles()
+{
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), {}, false, false, true);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QDir d(dir.path());
+    const QString log = d.filePath(QStringLiteral("Halvexa.log"));
+    const QString target = d.filePath(QStringLiteral("Cellar/libx.1.0.dylib"));
+    QVERIFY(QDir().mkpath(d.filePath(QStringLiteral("Cellar"))) && WriteFile(target, "ours"));
+    QVERIFY(WriteFile(log, "Path=/Applications/Halvexa\nOwned=" + QFile::encodeName(d.filePath(QStringLiteral("recorded")))));
+    QVERIFY(QFile::link(QStringLiteral("../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib"), d.filePath(QStringLiteral("peerlink"))));
+    QVERIFY(QFile::link(target, d.filePath(QStringLiteral("earlierlink"))));
+    QVERIFY(QFile::link(QStringLiteral("old"), d.filePath(QStringLiteral("recorded"))));
+    QVERIFY(WriteFile(d.filePath(QStringLiteral("peerfile")), "peer"));
+
+    const QString driverScript = MacDriverScript(d.filePath(QStringLiteral("temp")), log);
+    const QStringList lines = {
+        driverScript.left(driverScript.indexOf(QStringLiteral("\n# Dependencies"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("free"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("peerlink"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("earlierlink"))),
+        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("recorded"))),
+        QStringLiteral("own 755 %1 %2").arg(target, d.filePath(QStringLiteral("peerfile"))),
+        QStringLiteral("exit \"$status\""),
+    };
+    const QString script = d.filePath(QStringLiteral("places.sh"));
+    QVERIFY(WriteFile(script, lines.join(QLatin1Char('\n')).toUtf8()));
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), { script });
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("peerlink\npeerfile\n"));
+    QCOMPARE(shell.exitCode(), 1);
+
+    for (const char *name : { "free", "earlierlink", "recorded" })
+        QCOMPARE(QFileInfo(d.filePath(QLatin1String(name))).symLinkTarget(), target);
+    QCOMPARE(QFile::symLinkTarget(d.filePath(QStringLiteral("peerlink"))), QDir::cleanPath(d.filePath(QStringLiteral("../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib"))));
+    QCOMPARE(ReadAll(d.filePath(QStringLiteral("peerfile"))), QStringLiteral("peer"));
+    QCOMPARE(ReadAll(log), QStringLiteral("Path=/Applications/Halvexa\nOwned=%1\nOwned=%2\nOwned=%3")
+                               .arg(d.filePath(QStringLiteral("recorded")), d.filePath(QStringLiteral("free")),
+                                    d.filePath(QStringLiteral("earlierlink"))));
+    CMacSetupManager next;
+    next.m_installLog = log;
+    next.LoadInstallDir();
+    QCOMPARE(next.m_previousDir, QStringLiteral("/Applications/Halvexa"));
+}
+
+void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("example"); // a GNU line the form must catch
+
+    const QString options = QStringLiteral("(?:-\\S+\\s+)*");
+    QTest::newRow("ln -r (relative links)") << "\\bln\\s+" + options + "-[A-Za-z]*r" << "ln -sfr a b";
+    QTest::newRow("cp -t (target first)") << "\\bcp\\s+" + options + "-[A-Za-z]*t" << "cp -t /usr/local/lib a";
+    QTest::newRow("cp -a") << "\\bcp\\s+" + options + "-[A-Za-z]*a" << "cp -a a b";
+    QTest::newRow("readlink -f") << "\\breadlink\\s+" + options + "-[A-Za-z]*f" << "readlink -f \"$1\"";
+    QTest::newRow("sed -i") << "\\bsed\\s+" + options + "-[A-Za-z]*i" << "sed -i 's/a/b/' f";
+    QTest::newRow("xargs -r") << "\\bxargs\\s+" + options + "-[A-Za-z]*r" << "xargs -r rm";
+    QTest::newRow("mktemp -p") << "\\bmktemp\\s+" + options + "-[A-Za-z]*p" << "mktemp -d -p /tmp";
+    QTest::newRow("long options") << "(?:^|\\s)--[A-Za-z]" << "rm --force a";
+    // GNU takes an option after a file name; the BSD tools take it for another file.
+    QTest::newRow("options after file names")
+        << "\\b(?:rm|cp|mv|ln|mkdir|chmod|chown|chgrp|grep)\\s+(?:[^\\n|;&]*\\s)?[\"/$]\\S*\\s+(?:[^\\n|;&]*\\s)?-[A-Za-z]"
+        << "rm \"/usr/local/lib/a\" -f";
+    QTest::newRow("install -T or -D") << "\\binstall\\b[^\\n]*\\s-[A-Za-z]*[TD]\\b" << "install -D -m 644 -T -- a b";
+    QTest::newRow("mv -T") << "\\bmv\\b[^\\n]*\\s-[A-Za-z]*T\\b" << "mv -fT -- a b";
+    QTest::newRow("find -perm /MODE") << "-perm /" << "find . -perm /022";
+    QTest::newRow("find -printf") << "-printf" << "find . -printf '%p'";
+    QTest::newRow("stat -c") << "\\bstat\\s+-c" << "stat -c %U a";
+    QTest::newRow("a group named root") << ":root\\b" << "chown root:root a";
+    QTest::newRow("sudo inside the root shell") << "\\bsudo\\b" << "sudo rm a";
+}
+
 // Everything the macOS build runs as root keeps to what the BSD tools of macOS understand, and
 // never calls sudo from inside the root shell.
 void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas()
 {
+    QFETCH(QString, form);
+    QFETCH(QString, example);
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, true, true);
     const QString inst = QStringLiteral("/Applications/Halvexa");
     const QString temp = QStringLiteral("/tmp/Halvexa");
-    const QString runs = QStringList{
-        MacPostInstallScript(temp, inst),
-        MacDriverScript(temp),
-        MacCleanupScript(inst),
+    const QString log = QStringLiteral("/usr/local/Halvexa.log");
+    QStringList everyPlace;
+    for (const MacPlace &place : MacSharedPlaces())
+        everyPlace << place.path;
+    const QStringList runs = {
+        MacPostInstallScript(temp, inst, log),
+        MacDriverScript(temp, log),
+        MacCleanupScript(inst, everyPlace),
         PlacementScript(inst, { temp + QStringLiteral("/Common.zip"), temp + QStringLiteral("/Halvexa.cfg") },
                         ScriptDialect::Bsd),
         RootCopyCommand(temp + QStringLiteral("/a"), inst + QStringLiteral("/b"), ScriptDialect::Bsd),
-    }.join(QLatin1Char('\n'));
-    // GNU's -T of install and mv, install -D, find -perm /MODE and -printf, stat -c, cp -a, a group
-    // named root, and an inner sudo.
-    static const QRegularExpression gnuOnly(QStringLiteral(
-        "\\b(install|mv)\\b[^\\n]* -[A-Za-z]*[TD]\\b|-perm /|-printf|stat -c|cp -a|:root\\b|\\bsudo\\b"));
-    const QRegularExpressionMatch match = gnuOnly.match(runs);
-    QVERIFY2(!match.hasMatch(), qPrintable(match.captured(0)));
-    // The same texts in the dialect of the Linux build do hold them: the check can see them.
-    QVERIFY(gnuOnly.match(PlacementScript(inst, { temp + QStringLiteral("/Common.zip") })).hasMatch());
+    };
+    const QRegularExpression forbidden(form, QRegularExpression::MultilineOption);
+    QVERIFY2(forbidden.isValid(), qPrintable(forbidden.errorString()));
+    // The check can see the form.
+    QVERIFY2(forbidden.match(example).hasMatch(), qPrintable(example));
+    for (const QString &run : runs) {
+        const QRegularExpressionMatch match = forbidden.match(run);
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured(0)));
+    }
 }
 
 QTEST_MAIN(tst_CMacSetupManager)

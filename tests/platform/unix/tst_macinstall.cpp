@@ -76,6 +76,29 @@ void ChooseEverything()
     g_installApps = g_installManuals = g_installProfiles = g_installDrivers = true;
 }
 
+// What another package manager keeps in /usr/local/lib (laid out by macinstall.sh): a link
+// leads to its target, a file holds "peer".
+const QMap<QString, QString> g_peers = {
+    { "/usr/local/lib/libavcodec.dylib", "/usr/local/Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib" },
+    { "/usr/local/lib/libavcodec.60.dylib", "/usr/local/Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib" },
+    { "/usr/local/lib/libusb-1.0.0.dylib", "/usr/local/Cellar/libusb/1.0.26/lib/libusb-1.0.0.dylib" },
+    { "/usr/local/lib/libfmod.3.dylib", QString() },
+    { "/usr/local/lib/libftd2xx.2.dylib", QString() },
+};
+
+// Every file of another's as it was laid out.
+void VerifyPeersUnchanged()
+{
+    for (auto it = g_peers.cbegin(); it != g_peers.cend(); ++it) {
+        if (it.value().isEmpty())
+            QVERIFY2(QFileInfo(it.key()).isFile() && !QFileInfo(it.key()).isSymLink()
+                         && ReadAll(it.key()) == QLatin1String("peer\n"),
+                     qPrintable(it.key()));
+        else
+            QCOMPARE(QFileInfo(it.key()).symLinkTarget(), it.value());
+    }
+}
+
 QString BundlePath(const MacApp &app)
 {
     return Inst() + QLatin1Char('/') + g_products[app.id].selectedName + QStringLiteral(".app");
@@ -104,6 +127,7 @@ void tst_MacInstall::initTestCase()
             && !Env("INSTALLTEST_APPLICATIONS").isEmpty() && !Env("INSTALLTEST_OSASCRIPT_LOG").isEmpty());
     InitLanguage();
     SetLanguage(0);
+    VerifyPeersUnchanged();
     m_usrLocalBefore = Tree(QStringLiteral("/usr/local"));
 }
 
@@ -114,7 +138,10 @@ void tst_MacInstall::install()
     manager.SetInstallDir(Inst());
     const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
 
-    QCOMPARE(messages.last(), QStringLiteral("Successfull ( %1 ).").arg(Inst()));
+    // The two names another's files hold are left to them and reported; Finder's answers are not.
+    QCOMPARE(messages.last(), QStringLiteral("Successfull ( %1 ).\n\nWARNING - Missing files :\n\nlibavcodec.dylib\n"
+                                             "libusb-1.0.0.dylib").arg(Inst()));
+    VerifyPeersUnchanged();
     QVERIFY(messages.contains(QStringLiteral("Uncompress ffmpeg")));
     QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
 
@@ -207,6 +234,9 @@ void tst_MacInstall::uninstall()
     manager.RemoveTempDir();
 
     QCOMPARE(messages, QStringList{ QStringLiteral("Successfull") });
+    VerifyPeersUnchanged();
+    // The log names only the folder again: nothing of this installer is left in /usr/local.
+    QCOMPARE(ReadAll(QStringLiteral("/usr/local/Halvexa.log")), QStringLiteral("Path=") + Inst());
     QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
     // Of what came into /usr/local, only the record of the folder and empty folders stay.
     for (const QString &path : Tree(QStringLiteral("/usr/local")) - m_usrLocalBefore)

@@ -1,5 +1,7 @@
 #include "WinSystemContract.h"
 
+#include <cstdio>
+
 namespace {
 
 const std::wstring ContractKey = L"SOFTWARE\\InstallTool Contract";
@@ -21,6 +23,20 @@ public:
         } else {
             ++m_result.failed;
             m_result.lines.push_back("FAIL - " + name + (detail.empty() ? std::string() : ": " + detail));
+        }
+    }
+
+    // A case in which Wine is known to differ from Windows: there it is expected to fail, and says why.
+    void CheckKnownToFailUnderWine(const std::string &name, bool ok, const std::string &detail, const std::string &why)
+    {
+        if (!m_hooks.underWine) {
+            Check(name, ok, detail);
+        } else if (ok) {
+            ++m_result.failed;
+            m_result.lines.push_back("XPASS - " + name + ": marked as known to fail under Wine");
+        } else {
+            ++m_result.knownToFail;
+            m_result.lines.push_back("XFAIL - " + name + ": " + why + (detail.empty() ? std::string() : " (" + detail + ")"));
         }
     }
 
@@ -81,6 +97,22 @@ std::string Code(long code)
     return "code " + std::to_string(code);
 }
 
+// A text for the report, with every character beyond ASCII as \uXXXX.
+std::string Escaped(const std::wstring &text)
+{
+    std::string escaped;
+    for (const wchar_t c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            escaped += char(c);
+        } else {
+            char code[12];
+            std::snprintf(code, sizeof(code), "\\u%04x", unsigned(c));
+            escaped += code;
+        }
+    }
+    return escaped;
+}
+
 void Run::Registry()
 {
     m_system.DeleteTree(WinRoot::LocalMachine, ContractKey);
@@ -127,6 +159,17 @@ void Run::Registry()
     result = m_system.DeleteTree(WinRoot::LocalMachine, ContractKey);
     Check("deleting a missing key gives not found", result == WinResult::FileNotFound, Code(result));
 
+    // Since Windows 7 the classes are shared between the views, so 64-bit programs see the
+    // document types of this 32-bit installer.
+    const std::wstring classKey = L"SOFTWARE\\Classes\\InstallTool Contract Class";
+    result = Write(WinRoot::LocalMachine, classKey, L"", L"shared");
+    std::wstring seen;
+    const bool shared = m_hooks.readString64(WinRoot::LocalMachine, classKey, L"", seen) && seen == L"shared";
+    CheckKnownToFailUnderWine("a class key written in the 32-bit view reads back through the 64-bit view",
+                              result == WinResult::Success && shared, Code(result),
+                              "Wine still redirects the classes of 32-bit programs below Wow6432Node");
+    m_system.DeleteTree(WinRoot::LocalMachine, classKey);
+
     // Left behind on purpose: the runner checks from outside where the 32-bit view put it.
     Write(WinRoot::LocalMachine, ContractKey + L" View", L"", L"32-bit view");
 
@@ -171,6 +214,19 @@ void Run::Links()
     const bool plainSaved = m_system.CreateLink(Native(plain), Native(target), Native(target), -1);
     Check("a link without an icon index has no icon location",
           plainSaved && m_hooks.readLink(plain, readTarget, iconFile, iconIndex) && iconFile.empty());
+
+    // An installation folder with letters beyond ASCII, as the registry tests use.
+    const std::wstring folder = m_hooks.scratch + L"/Pr\u00f6gramme \u03a9mega";
+    const std::wstring farTarget = folder + L"/Target.exe";
+    const std::wstring farLink = m_hooks.scratch + L"/Far.lnk";
+    const bool farSaved = m_hooks.makeFolder(folder) && m_hooks.writeFile(farTarget, "not a program")
+        && m_system.CreateLink(Native(farLink), Native(farTarget), Native(farTarget), 3);
+    readTarget.clear();
+    const bool farRead = farSaved && m_hooks.readLink(farLink, readTarget, iconFile, iconIndex);
+    CheckKnownToFailUnderWine("a link keeps a target in a folder with letters beyond ASCII",
+                              farRead && Native(readTarget) == Native(farTarget) && Native(iconFile) == Native(farTarget),
+                              farSaved ? "read back as \"" + Escaped(readTarget) + "\"" : "not saved",
+                              "Wine's shell link keeps the target in the ANSI code page, so letters outside it come back changed");
 
     const std::wstring quoted = m_hooks.scratch + L"/Sky \"Wireless\".lnk";
     Check("a name with a double quote is refused and leaves nothing",

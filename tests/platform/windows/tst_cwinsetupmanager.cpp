@@ -26,6 +26,8 @@ private slots:
     void removalLeavesNoKeyOfOurs();
     void shortcuts_data();
     void shortcuts();
+    void linkNames_data();
+    void linkNames();
     void cleanupRemovesTheChosenApplicationsOnly();
     void finishRunsTheInstallersInsideOneHide_data();
     void finishRunsTheInstallersInsideOneHide();
@@ -253,6 +255,7 @@ void tst_CWinSetupManager::shortcuts_data()
     QTest::newRow("a name with a double quote makes no link and nothing else")
         << 0 << QStringList{ "SkyVo=Sky \" : CreateObject(\"WScript.Shell\").Run(\"calc\") : x = \"", "Cuebox=Cuebox" }
         << QStringList{ "Cuebox|Cuebox.exe|0" };
+    QTest::newRow("a name with a colon makes no link") << 0 << QStringList{ "Cuebox=Cuebox:x" } << QStringList();
     QTest::newRow("a name that climbs out of the desktop makes no link")
         << 0 << QStringList{ "Gridmo=../Escaped", "SkyVo=..\\Escaped", "Stagel=.." } << QStringList();
 }
@@ -284,6 +287,35 @@ void tst_CWinSetupManager::shortcuts()
     QCOMPARE(made, links);
     QCOMPARE(QDir(rig.manager.m_installDir).entryList({ QStringLiteral("*.lnk") }, QDir::Files), QStringList());
     QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void tst_CWinSetupManager::linkNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("two words") << "Rig Kit" << true;
+    QTest::newRow("letters beyond ASCII, a dot inside") << QStringLiteral("St\u00e4gel 2.0 \u03a9") << true;
+    QTest::newRow("a colon would make a stream of the file Cuebox") << "Cuebox:x" << false;
+    for (const char *c : { "<", ">", "\"", "/", "\\", "|", "?", "*" })
+        QTest::newRow(qPrintable(QStringLiteral("refused character %1").arg(QLatin1String(c))))
+            << QStringLiteral("Sky%1Vo").arg(QLatin1String(c)) << false;
+    QTest::newRow("a tab") << "Sky\tVo" << false;
+    QTest::newRow("a line break") << "Sky\nVo" << false;
+    QTest::newRow("a trailing dot Windows would drop") << "SkyVo." << false;
+    QTest::newRow("a trailing blank Windows would drop") << "SkyVo " << false;
+    QTest::newRow("the folder itself") << "." << false;
+    QTest::newRow("the parent folder") << ".." << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// The shortcuts and the clean-up both ask this: a name Windows cannot hold makes no link, and
+// nothing that such a name would reach instead is removed.
+void tst_CWinSetupManager::linkNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QCOMPARE(CWinShortcuts::IsLinkName(name), accepted);
 }
 
 void tst_CWinSetupManager::cleanupRemovesTheChosenApplicationsOnly()

@@ -1,4 +1,5 @@
 #include "CSimulatedWinSystem.h"
+#include "CWinRegistry.h"
 #include "WinSystemContract.h"
 
 #include <QFile>
@@ -41,6 +42,16 @@ void tst_WinSystemContract::simulatedLayerKeepsTheContract()
                           static_cast<unsigned char>(number >> 16), static_cast<unsigned char>(number >> 24) });
         return true;
     };
+    // One registry, as Windows 7 and later keep the classes for both views.
+    hooks.readString64 = [&system](WinRoot root, const std::wstring &subKey, const std::wstring &name, std::wstring &text) {
+        std::uint32_t type = 0;
+        std::vector<unsigned char> data;
+        if (system.QueryValue(root, subKey, name, 1000, type, data) != WinResult::Success || type != WinValueType::String)
+            return false;
+        text = CWinRegistry::StoredString(data).toStdWString();
+        return true;
+    };
+    hooks.makeFolder = [](const std::wstring &path) { return QDir().mkpath(Q(path)); };
     hooks.writeFile = [](const std::wstring &path, const std::string &bytes) {
         QFile file(Q(path));
         return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
@@ -76,6 +87,8 @@ void tst_WinSystemContract::simulatedLayerKeepsTheContract()
     }
     QCOMPARE(failures, QStringList());
     QCOMPARE(result.lines.back(), std::to_string(result.passed) + " passed, 0 failed");
+    // Only Wine has known differences.
+    QCOMPARE(result.knownToFail, 0);
     QCOMPARE(system.OpenKeys(), std::size_t(0));
 }
 

@@ -26,6 +26,33 @@ bool PutNumber(WinRoot root, const std::wstring &subKey, const std::wstring &nam
     return ok;
 }
 
+bool ReadString64(WinRoot root, const std::wstring &subKey, const std::wstring &name, std::wstring &text)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root == WinRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, subKey.c_str(), 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key)
+        != ERROR_SUCCESS)
+        return false;
+    wchar_t buffer[512] = {};
+    DWORD size = sizeof(buffer) - sizeof(wchar_t);
+    const bool ok = RegGetValueW(key, nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    text = buffer;
+    return ok;
+}
+
+bool MakeFolder(const std::wstring &path)
+{
+    return CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
+
+// Wine's own export, which Windows does not have.
+bool UnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 bool WriteBytes(const std::wstring &path, const std::string &bytes)
 {
     FILE *file = _wfopen(path.c_str(), L"wb");
@@ -101,6 +128,9 @@ int wmain(int argc, wchar_t **argv)
     if (!CreateDirectoryW(hooks.scratch.c_str(), nullptr))
         return 2;
     hooks.putNumber = PutNumber;
+    hooks.readString64 = ReadString64;
+    hooks.underWine = UnderWine();
+    hooks.makeFolder = MakeFolder;
     hooks.writeFile = WriteBytes;
     hooks.readFile = ReadBytes;
     hooks.exists = Exists;

@@ -40,44 +40,22 @@ remove \
 END_SCRIPT
 echo INJECTED.app" \
     "/T/My \"Show\" \$HOME \`id\` a\\b"/"setup_win_lumora.app" \
-    /usr/local/lib/libfaac.* \
     /usr/local/Cellar/faac/1.28/lib/libfaac.* \
-    /usr/local/lib/libavcodec.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.* \
-    /usr/local/lib/libavdevice.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.* \
-    /usr/local/lib/libavfilter.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.* \
-    /usr/local/lib/libavformat.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.* \
-    /usr/local/lib/libavresample.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.* \
-    /usr/local/lib/libavutil.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.* \
-    /usr/local/lib/libpostproc.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.* \
-    /usr/local/lib/libswresample.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.* \
-    /usr/local/lib/libswscale.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.* \
-    /usr/local/lib/libmp3lame.* \
     /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.* \
     /usr/local/Cellar/openssl/1.0.1f/lib/engines/* \
-    /usr/local/lib/libcrypto.* \
     /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.* \
-    /usr/local/lib/libssl.* \
     /usr/local/Cellar/openssl/1.0.1f/lib/libssl.* \
-    /usr/local/lib/libx264.* \
     /usr/local/Cellar/x264/r2197.4/lib/libx264.* \
-    /usr/local/lib/libxvidcore.* \
     /usr/local/Cellar/xvid/1.3.2/lib/libxvidcore.* \
-    /usr/local/lib/libfmod.* \
-    "/T/My \"Show\" \$HOME \`id\` a\\b"/Manuals \
-    /usr/local/lib/libftd2xx.* \
-    /usr/local/libftd2xx.dylib \
-    /usr/local/lib/libusb-0.1.4.dylib \
-    /usr/local/libusb.dylib \
-    /usr/local/lib/libusb-1.0.0.dylib \
-    /usr/local/libusb-1.0.dylib
+    "/T/My \"Show\" \$HOME \`id\` a\\b"/Manuals
 
 exit "$status"

@@ -12,6 +12,26 @@ put() {
         failed "${3##*/}"
     fi
 }
+log="/T/Halvexa.log"
+claim() {
+    if grep -qxF "Owned=$1" "$log" 2>/dev/null; then
+        return 0
+    fi
+    if [ -e "$1" ] || [ -L "$1" ]; then
+        [ -n "$2" ] && [ -L "$1" ] && [ "$(readlink "$1")" = "$2" ] || return 1
+    fi
+    printf '\nOwned=%s' "$1" >> "$log"
+}
+link() {
+    { claim "$2" "$1" && ln -sfn "$1" "$2"; } || failed "${2##*/}"
+}
+own() {
+    if claim "$3"; then
+        put "$@"
+    else
+        failed "${3##*/}"
+    fi
+}
 
 # Dependencies
 cd /usr
@@ -20,13 +40,13 @@ cd local
 mkdir -p lib
 
 # FTDI drivers
-put 755 "/T/My \"Show\" \$HOME \`id\` a\\b temp"/libftd2xx.1.2.2.dylib /usr/local/lib/libftd2xx.1.2.2.dylib
-ln -sfn /usr/local/lib/libftd2xx.1.2.2.dylib /usr/local/libftd2xx.dylib || failed libftd2xx.dylib
+own 755 "/T/My \"Show\" \$HOME \`id\` a\\b temp"/libftd2xx.1.2.2.dylib /usr/local/lib/libftd2xx.1.2.2.dylib
+link /usr/local/lib/libftd2xx.1.2.2.dylib /usr/local/libftd2xx.dylib
 
 # Lib USB drivers
-put 755 "/T/My \"Show\" \$HOME \`id\` a\\b temp"/libusb-0.1.4.dylib /usr/local/lib/libusb-0.1.4.dylib
-ln -sfn /usr/local/lib/libusb-0.1.4.dylib /usr/local/libusb.dylib || failed libusb.dylib
-put 755 "/T/My \"Show\" \$HOME \`id\` a\\b temp"/libusb-1.0.0.dylib /usr/local/lib/libusb-1.0.0.dylib
-ln -sfn /usr/local/lib/libusb-1.0.0.dylib /usr/local/libusb-1.0.dylib || failed libusb-1.0.dylib
+own 755 "/T/My \"Show\" \$HOME \`id\` a\\b temp"/libusb-0.1.4.dylib /usr/local/lib/libusb-0.1.4.dylib
+link /usr/local/lib/libusb-0.1.4.dylib /usr/local/libusb.dylib
+own 755 "/T/My \"Show\" \$HOME \`id\` a\\b temp"/libusb-1.0.0.dylib /usr/local/lib/libusb-1.0.0.dylib
+link /usr/local/lib/libusb-1.0.0.dylib /usr/local/libusb-1.0.dylib
 
 exit "$status"

@@ -40,44 +40,66 @@ remove \
     "/T/Halvexa"/Vizo.app \
     "/T/Halvexa"/Rigkit.app \
     "/T/Halvexa"/"setup_win_halvexa.app" \
-    /usr/local/lib/libfaac.* \
     /usr/local/Cellar/faac/1.28/lib/libfaac.* \
-    /usr/local/lib/libavcodec.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavcodec.* \
-    /usr/local/lib/libavdevice.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavdevice.* \
-    /usr/local/lib/libavfilter.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavfilter.* \
-    /usr/local/lib/libavformat.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavformat.* \
-    /usr/local/lib/libavresample.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavresample.* \
-    /usr/local/lib/libavutil.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libavutil.* \
-    /usr/local/lib/libpostproc.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libpostproc.* \
-    /usr/local/lib/libswresample.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libswresample.* \
-    /usr/local/lib/libswscale.* \
     /usr/local/Cellar/ffmpeg/2.1.3/lib/libswscale.* \
-    /usr/local/lib/libmp3lame.* \
     /usr/local/Cellar/lame/3.99.5/lib/libmp3lame.* \
     /usr/local/Cellar/openssl/1.0.1f/lib/engines/* \
-    /usr/local/lib/libcrypto.* \
     /usr/local/Cellar/openssl/1.0.1f/lib/libcrypto.* \
-    /usr/local/lib/libssl.* \
     /usr/local/Cellar/openssl/1.0.1f/lib/libssl.* \
-    /usr/local/lib/libx264.* \
     /usr/local/Cellar/x264/r2197.4/lib/libx264.* \
-    /usr/local/lib/libxvidcore.* \
     /usr/local/Cellar/xvid/1.3.2/lib/libxvidcore.* \
-    /usr/local/lib/libfmod.* \
+    /usr/local/lib/libfaac.0.0.0.dylib \
+    /usr/local/lib/libfaac.0.dylib \
+    /usr/local/lib/libfaac.dylib \
+    /usr/local/lib/libavcodec.55.39.101.dylib \
+    /usr/local/lib/libavcodec.55.dylib \
+    /usr/local/lib/libavdevice.55.5.100.dylib \
+    /usr/local/lib/libavdevice.55.dylib \
+    /usr/local/lib/libavdevice.dylib \
+    /usr/local/lib/libavfilter.3.90.100.dylib \
+    /usr/local/lib/libavfilter.3.dylib \
+    /usr/local/lib/libavfilter.dylib \
+    /usr/local/lib/libavformat.55.19.104.dylib \
+    /usr/local/lib/libavformat.55.dylib \
+    /usr/local/lib/libavformat.dylib \
+    /usr/local/lib/libavresample.1.1.0.dylib \
+    /usr/local/lib/libavresample.1.dylib \
+    /usr/local/lib/libavresample.dylib \
+    /usr/local/lib/libavutil.52.48.101.dylib \
+    /usr/local/lib/libavutil.52.dylib \
+    /usr/local/lib/libavutil.dylib \
+    /usr/local/lib/libpostproc.52.3.100.dylib \
+    /usr/local/lib/libpostproc.52.dylib \
+    /usr/local/lib/libpostproc.dylib \
+    /usr/local/lib/libswresample.0.17.104.dylib \
+    /usr/local/lib/libswresample.0.dylib \
+    /usr/local/lib/libswresample.dylib \
+    /usr/local/lib/libswscale.2.5.101.dylib \
+    /usr/local/lib/libswscale.2.dylib \
+    /usr/local/lib/libswscale.dylib \
+    /usr/local/lib/libmp3lame.0.dylib \
+    /usr/local/lib/libmp3lame.dylib \
+    /usr/local/lib/libcrypto.1.0.0.dylib \
+    /usr/local/lib/libcrypto.dylib \
+    /usr/local/lib/libssl.1.0.0.dylib \
+    /usr/local/lib/libssl.dylib \
+    /usr/local/lib/libx264.125.dylib \
+    /usr/local/lib/libx264.dylib \
+    /usr/local/lib/libxvidcore.4.dylib \
+    /usr/local/lib/libfmod.dylib \
     "/T/Halvexa"/Manuals \
-    /usr/local/lib/libftd2xx.* \
+    /usr/local/lib/libftd2xx.1.2.2.dylib \
     /usr/local/libftd2xx.dylib \
     /usr/local/lib/libusb-0.1.4.dylib \
     /usr/local/libusb.dylib \
-    /usr/local/lib/libusb-1.0.0.dylib \
     /usr/local/libusb-1.0.dylib
 
 exit "$status"
