@@ -36,8 +36,9 @@ QString WizardStyleSheet(const QColor &window, const QColor &text, const QColor 
     // Buttons are painted in the brand's colour itself in every state: the style would otherwise
     // draw a lighter gradient than the colour the text was chosen for. The border is there in
     // every state, only its colour changes, so that focus never changes the room for the caption.
+    // No minimum width: the style would make it a fixed minimum that layouts squeeze the caption to.
     return QStringLiteral("QPushButton:!flat { color: %1; background: %2; border: 2px solid %2; border-radius: 4px;"
-                          " padding: 0px 6px; min-width: 64px; }"
+                          " padding: 0px 12px; }"
                           "QPushButton:!flat:pressed { background: %3; border-color: %3; }"
                           "QPushButton:!flat:disabled { color: %4; background: %5; border-color: %5; }"
                           "QPushButton:!flat:focus { border-color: %6; }"
