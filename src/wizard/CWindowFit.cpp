@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,8 +62,12 @@ void CWindowFit::Fit()
     m_fitting = true;
     const QRect area = Area();
     const QMargins frame = FrameMargins();
-    const int maxWidth = area.width() - frame.left() - frame.right();
-    const int maxHeight = area.height() - frame.top() - frame.bottom();
+    // At a fractional scale the area and the frame are each rounded to whole pixels, which can add
+    // up to one pixel more than the screen has.
+    const qreal ratio = m_window->devicePixelRatioF();
+    const int rounding = ratio != std::floor(ratio) ? 1 : 0;
+    const int maxWidth = area.width() - frame.left() - frame.right() - rounding;
+    const int maxHeight = area.height() - frame.top() - frame.bottom() - rounding;
 
     // The width the content asks for, within the area; a window already wider (the user's choice,
     // or a longer text seen before) keeps its width as long as it fits.
