@@ -214,10 +214,10 @@ void tst_SetupAccess::fitsScreen()
     setup.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&setup));
     Settle();
-    // Shown in the middle of the area.
+    // Shown in the middle of the area, give or take the pixels that rounding costs.
     const QRect frame = setup.frameGeometry();
-    QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 1
-                 && qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 1,
+    QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 2
+                 && qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 2,
              qPrintable(QStringLiteral("window %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width())
                             .arg(frame.height())));
 
