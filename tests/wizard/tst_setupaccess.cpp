@@ -118,6 +118,14 @@ void CheckNothingCut(Setup &setup)
     }
 }
 
+// Shown and holding the keyboard focus, as a window the user works in.
+bool ShowActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 bool LabelledBy(QWidget *field, QWidget *label)
 {
     QAccessibleInterface *access = QAccessible::queryAccessibleInterface(field);
@@ -210,9 +218,7 @@ void tst_SetupAccess::fitsScreen()
     Setup setup(manager, nullptr);
     setup.m_languageCombo->setCurrentIndex(language);
     setup.m_fit->SetArea(area);
-    setup.show();
-    setup.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&setup));
+    QVERIFY(ShowActive(setup));
     Settle();
     // Shown in the middle of the area, give or take the pixels that rounding costs.
     const QRect frame = setup.frameGeometry();
@@ -393,9 +399,7 @@ void tst_SetupAccess::keys()
 
     auto *manager = new IdleManager;
     Setup setup(manager, nullptr);
-    setup.show();
-    setup.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&setup));
+    QVERIFY(ShowActive(setup));
     QCOMPARE(QApplication::focusWidget(), setup.m_defaultRadio);
     if (page == Page::Custom)
         QTest::keyClick(setup.m_defaultRadio, Qt::Key_Right);
@@ -456,9 +460,7 @@ void tst_SetupAccess::endOfRunFocus()
 {
     auto *manager = new IdleManager;
     Setup setup(manager, nullptr);
-    setup.show();
-    setup.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&setup));
+    QVERIFY(ShowActive(setup));
     setup.m_nextButton->click();
     setup.m_nextButton->click();
     setup.m_closeButton->setFocus(Qt::TabFocusReason);
