@@ -245,9 +245,10 @@ void tst_SetupContrast::paintedContrast()
     sample.Grab();
     sample.Caption(QStringLiteral("disabled Next"), setup.m_nextButton);
     setup.m_nextButton->setEnabled(true);
+    const QRect comboText = setup.m_languageCombo->rect().adjusted(4, 4, -30, -4);
+    sample.Text(QStringLiteral("language box"), setup.m_languageCombo, comboText);
     setup.m_languageCombo->setFocus(Qt::TabFocusReason);
     sample.Grab();
-    const QRect comboText = setup.m_languageCombo->rect().adjusted(4, 4, -30, -4);
     sample.Text(QStringLiteral("focused language box"), setup.m_languageCombo, comboText);
     sample.Ring(QStringLiteral("focused language box"), setup.m_languageCombo);
 
@@ -268,6 +269,9 @@ void tst_SetupContrast::paintedContrast()
     sample.Text(QStringLiteral("focused name field"), setup.m_folderNameEdit, setup.m_folderNameEdit->rect().adjusted(3, 3, -3, -3));
     sample.Ring(QStringLiteral("focused name field"), setup.m_folderNameEdit);
     sample.Caption(QStringLiteral("Previous"), setup.m_previousButton);
+    setup.m_browseButton->setFocus(Qt::TabFocusReason);
+    sample.Grab();
+    sample.Ring(QStringLiteral("focused Browse"), setup.m_browseButton);
 
     // Progress page: the percentage on the groove and on the bar's colour.
     setup.m_nextButton->click();
