@@ -129,7 +129,11 @@ private:
                            wizard->palette().color(QPalette::Base).name()));
             Screenshot(wizard, QStringLiteral("components-standard"));
             if (!m_screenshots.isEmpty()) {
-                // A focused button, as Tab leaves it.
+                // A focused button, as Tab leaves it; without a window manager the window is
+                // given the keyboard by hand.
+                wizard->activateWindow();
+                if (!QTest::qWaitForWindowActive(wizard, 2000))
+                    Print(QStringLiteral("screenshot without keyboard focus"));
                 wizard->m_nextButton->setFocus(Qt::TabFocusReason);
                 Screenshot(wizard, QStringLiteral("focused-button"));
             }
