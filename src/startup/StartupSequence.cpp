@@ -44,6 +44,17 @@ void WaitForCatalogue(const CSetupConfig &config)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void ShowNoConnectionBox()
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("ERROR"));
+    box.setText(QStringLiteral("Requires an internet connection to continue the installation..."));
+    box.setIconPixmap(QPixmap(QStringLiteral(":/Setup/Images/NoInternet.png")));
+    box.exec();
+}
+
+} // namespace
+
 void ApplyBrandLook()
 {
     QPalette palette(g_baseColor);
@@ -55,17 +66,6 @@ void ApplyBrandLook()
     QApplication::setPalette(palette);
     qApp->setStyleSheet(QString::fromLatin1(AppStyleSheet).arg(g_buttonColor.name(), 0, QLatin1Char(' ')));
 }
-
-void ShowNoConnectionBox()
-{
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral("ERROR"));
-    box.setText(QStringLiteral("Requires an internet connection to continue the installation..."));
-    box.setIconPixmap(QPixmap(QStringLiteral(":/Setup/Images/NoInternet.png")));
-    box.exec();
-}
-
-} // namespace
 
 void PrepareApplication()
 {

@@ -6,5 +6,7 @@
 void PrepareApplication();
 // Widget style and application font; needs the application object.
 void StyleApplication();
+// The brand's palette and style sheet for the whole application, as the wizard is shown with.
+void ApplyBrandLook();
 // Brand selection onwards; returns the process exit code.
 int RunInstaller();

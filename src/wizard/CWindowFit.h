@@ -30,4 +30,8 @@ private:
     QWidget *m_window = nullptr;
     QRect m_area;
     bool m_fitting = false;
+    // The window manager has shown the window, and its frame is known.
+    bool m_exposed = false;
+    // The fit that follows centres the window again.
+    bool m_centred = false;
 };

@@ -1,6 +1,7 @@
 #include "Setup.h"
 
 #include "CDlProgressBarWnd.h"
+#include "CScrollPage.h"
 #include "CSetupManager.h"
 #include "CWindowFit.h"
 #include "CWrapLabel.h"
@@ -90,6 +91,8 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
 
     m_logoLabel = new QLabel(this);
     m_logoLabel->setPixmap(QPixmap(g_logoPath));
+    // A logo says whose installer this is; the brand's name says the same to a screen reader.
+    m_logoLabel->setAccessibleName(g_brandTitle);
 
     m_folderLabel = new CWrapLabel(GetText(732) + tr(" :"), this);
     m_browseButton = new QPushButton(this);
@@ -101,16 +104,13 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     connect(m_browseButton, SIGNAL(pressed()), this, SLOT(Browse()));
     m_baseFolderEdit = new QLineEdit(m_manager->InstallParentDir(), this);
     m_baseFolderEdit->setFixedHeight(32);
-    m_baseFolderEdit->setEnabled(false);
+    // Changed only through Browse, yet it can be reached and read, which a disabled field cannot.
+    m_baseFolderEdit->setReadOnly(true);
     m_folderNameEdit = new QLineEdit(m_manager->InstallDirName(), this);
     m_folderNameEdit->setFixedSize(200, 32);
 
-    m_flagButton = new QPushButton(this);
-    m_flagButton->setFlat(true);
+    m_flagButton = new QLabel(this);
     m_flagButton->setFixedSize(24, 24);
-    m_flagButton->setIconSize(QSize(24, 24));
-    // It only shows the language; a stop in the tab chain would lead nowhere.
-    m_flagButton->setFocusPolicy(Qt::NoFocus);
     SetFlagIcon(GetLanguage());
 
     m_languageCombo = new QComboBox(this);
@@ -119,21 +119,32 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
         m_languageCombo->addItem(LanguageName(column));
     m_languageCombo->setCurrentIndex(GetLanguage());
     connect(m_languageCombo, SIGNAL(currentIndexChanged(int)), this, SLOT(OnLanguageChanged(int)));
+    // Screen readers on Linux drop a combo box's own name and announce only its value; a label tied
+    // to it names it.
+    m_languageLabel = new QLabel(GetText(TextLanguage), this);
+    m_languageLabel->setBuddy(m_languageCombo);
 
     m_statusLabel = new CWrapLabel(QString(), this);
     m_statusLabel->setAlignment(Qt::AlignCenter);
+    // The report can take the focus, so that a screen reader reads it when a run ends, and be copied.
+    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     m_previousButton = CreateNavigationButton(GetText(404), SLOT(Previous()));
     m_previousButton->hide();
     m_nextButton = CreateNavigationButton(GetText(3), SLOT(Next()));
     m_closeButton = CreateNavigationButton(GetText(10), SLOT(Close()));
+    // Return in a field, on a radio button or on a check box goes on, as in any dialog; a focused
+    // button is still pressed by Return, but once the focus leaves it Next is the default again.
+    m_nextButton->setDefault(true);
 
     BuildLayouts();
     ChainFocus();
     SetAccessibleTexts();
     m_folderLabel->setBuddy(m_folderNameEdit);
     setStyleSheet(WizardStyleSheet(g_baseColor, g_textColor, g_buttonColor, g_barColor));
-    m_closeButton->setFocus(Qt::OtherFocusReason);
+    // The kind of run is the first thing to read and choose. With the focus on Close, as the
+    // start used to be, the Return that goes on everywhere else ended the installer.
+    m_defaultRadio->setFocus(Qt::OtherFocusReason);
     SetInitialComponentStates();
     m_fit = new CWindowFit(this);
     m_updating = false;
@@ -173,6 +184,7 @@ void Setup::BuildLayouts()
 
     QBoxLayout *language = NewBox(QBoxLayout::LeftToRight, 0, 10);
     language->addStretch();
+    language->addWidget(m_languageLabel);
     language->addWidget(m_flagButton);
     language->addWidget(m_languageCombo);
     language->addStretch();
@@ -199,7 +211,12 @@ void Setup::BuildLayouts()
     components->addLayout(left);
     components->addStretch();
     components->addLayout(logo);
-    m_componentsPage->setLayout(components);
+    auto *content = new QWidget;
+    content->setLayout(components);
+    m_componentsScroll = new CScrollPage(content, m_componentsPage);
+    QBoxLayout *page = NewBox(QBoxLayout::TopToBottom, 0, 0);
+    page->addWidget(m_componentsScroll);
+    m_componentsPage->setLayout(page);
 
     QBoxLayout *folderRow = NewBox(QBoxLayout::LeftToRight, 0, 10);
     folderRow->addWidget(m_browseButton);
@@ -224,7 +241,8 @@ void Setup::BuildLayouts()
     QBoxLayout *buttons = NewBox(QBoxLayout::LeftToRight, 0, 10);
     if (g_showMakerNotice) {
         buttons->addStretch();
-        buttons->addWidget(new QLabel(MakerNotice(), this));
+        // On a small screen the notice gives way, so that the buttons beside it keep their room.
+        buttons->addWidget(new CWrapLabel(MakerNotice(), this));
     }
     buttons->addStretch();
     buttons->addWidget(m_previousButton);
@@ -264,8 +282,8 @@ void Setup::ChainFocus()
     for (QCheckBox *box : ApplicationColumn())
         chain.append(box);
     chain << m_productBoxes[Rigkit] << m_manualsBox << m_profilesBox << m_driversBox << m_midiBox
-          << m_languageCombo << m_browseButton << m_baseFolderEdit << m_folderNameEdit << m_previousButton
-          << m_nextButton << m_closeButton;
+          << m_languageCombo << m_browseButton << m_baseFolderEdit << m_folderNameEdit << m_statusLabel
+          << m_previousButton << m_nextButton << m_closeButton;
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain.at(i - 1), chain.at(i));
 }
@@ -306,7 +324,7 @@ void Setup::SetFlagIcon(int language)
 {
     if (language < 0 || language >= LanguageCount || FlagTiles[language] >= m_icons.size())
         return;
-    m_flagButton->setIcon(QIcon(m_icons.at(FlagTiles[language])));
+    m_flagButton->setPixmap(QIcon(m_icons.at(FlagTiles[language])).pixmap(m_flagButton->size()));
 }
 
 void Setup::OnLanguageChanged(int index)
@@ -327,6 +345,7 @@ void Setup::RetranslateTexts()
     m_profilesBox->setText(GetText(728));
     m_driversBox->setText(GetText(733));
     m_folderLabel->setText(GetText(732) + tr(" :"));
+    m_languageLabel->setText(GetText(TextLanguage));
     m_previousButton->setText(GetText(404));
     m_nextButton->setText(GetText(3));
     m_closeButton->setText(GetText(10));
@@ -334,15 +353,22 @@ void Setup::RetranslateTexts()
     SetAccessibleTexts();
 }
 
-void Setup::ShowOnly(QGroupBox *page)
+// Each page starts with the focus on what it asks: left to itself, the focus would move from the
+// hidden page to the next control in the chain, a button that Return would then press.
+void Setup::ShowOnly(QGroupBox *page, QWidget *focus)
 {
-    for (QGroupBox *each : {m_componentsPage, m_folderPage, m_progressPage})
-        each->setVisible(each == page);
+    page->show();
+    focus->setFocus(Qt::OtherFocusReason);
+    for (QGroupBox *each : {m_componentsPage, m_folderPage, m_progressPage}) {
+        if (each != page)
+            each->hide();
+    }
 }
 
 void Setup::ShowComponentsPage()
 {
-    ShowOnly(m_componentsPage);
+    QRadioButton *kind = m_customRadio->isChecked() ? m_customRadio : m_defaultRadio;
+    ShowOnly(m_componentsPage, m_uninstallRadio->isChecked() ? m_uninstallRadio : kind);
     m_previousButton->hide();
     m_nextButton->show();
     m_page = 0;
@@ -350,16 +376,16 @@ void Setup::ShowComponentsPage()
 
 void Setup::ShowFolderPage()
 {
-    ShowOnly(m_folderPage);
+    ShowOnly(m_folderPage, m_folderNameEdit);
     m_previousButton->show();
     m_nextButton->show();
 }
 
 void Setup::ShowProgressPage()
 {
-    ShowOnly(m_progressPage);
     m_progressView->show();
     m_previousButton->show();
+    ShowOnly(m_progressPage, m_statusLabel);
     m_nextButton->hide();
 }
 
@@ -459,6 +485,9 @@ void Setup::Done()
     m_busy = false;
     m_progressView->hide();
     m_nextButton->setEnabled(true);
+    // The end of a run is only a changed text; with the focus on it a screen reader reads it.
+    if (!m_progressPage->isHidden())
+        m_statusLabel->setFocus(Qt::OtherFocusReason);
 }
 
 void Setup::ShowMessage(const QString &text)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class CDlProgressBarWnd;
 class CSetupManager;
 class CWindowFit;
@@ -33,6 +35,8 @@ public:
     QList<QPixmap> m_icons;
     CSetupManager *m_manager = nullptr;
     QGroupBox *m_componentsPage = nullptr;
+    // Holds the components page's content and scrolls it where the screen is too small for it.
+    QScrollArea *m_componentsScroll = nullptr;
     QRadioButton *m_defaultRadio = nullptr;
     QRadioButton *m_customRadio = nullptr;
     QRadioButton *m_uninstallRadio = nullptr;
@@ -42,7 +46,9 @@ public:
     QCheckBox *m_profilesBox = nullptr;
     QCheckBox *m_driversBox = nullptr;
     QCheckBox *m_midiBox = nullptr;
-    QPushButton *m_flagButton = nullptr;
+    // The flag only shows the language: a picture, not a control.
+    QLabel *m_flagButton = nullptr;
+    QLabel *m_languageLabel = nullptr;
     QComboBox *m_languageCombo = nullptr;
     QLabel *m_logoLabel = nullptr;
     QGroupBox *m_folderPage = nullptr;
@@ -82,7 +88,7 @@ private:
     void ShowComponentsPage();
     void ShowFolderPage();
     void ShowProgressPage();
-    void ShowOnly(QGroupBox *page);
+    void ShowOnly(QGroupBox *page, QWidget *focus);
     void SetBusy();
     void StopRunningInstallation();
     // Shows why the chosen folder cannot take the installation, if it cannot; true then.
@@ -90,6 +96,7 @@ private:
     void ApplyInstallDir();
     QPushButton *CreateNavigationButton(const QString &text, const char *slot);
     void BuildLayouts();
+    QBoxLayout *BuildComponentColumns();
     QList<QCheckBox *> ApplicationColumn() const;
     void ChainFocus();
     void SetAccessibleTexts();

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-// The wizard's own style rules on top of the application's: text on the brand's buttons and
-// progress bar that stays readable, and a plain mark on whatever holds the keyboard focus, drawn in
-// the window's text colour (or the button's), so that it shows under every brand's colours.
+// The wizard's own style rules on top of the application's: buttons and the progress bar painted in
+// the brand's colours with text that stays readable on them in every state, and a plain mark on
+// whatever holds the keyboard focus that shows against the window and the button under it.
 QString WizardStyleSheet(const QColor &window, const QColor &text, const QColor &button, const QColor &bar);

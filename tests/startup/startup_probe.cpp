@@ -14,7 +14,8 @@
 //   --drive <run>            standard | custom:<name>,<name>... (the application boxes to leave
 //                            checked, by caption start; "-" for none) | uninstall; then close;
 //                            or close: close the wizard at once
-//   --screenshots <folder>   save a PNG of each page the run passes through
+//   --screenshots <folder>   save a PNG of each page the run passes through, of a focused button
+//                            and of the password prompt over the wizard
 //   --signed                 check the server's signed manifest with the key the build names
 // The password never appears on the command line.
 
@@ -35,8 +36,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 
 namespace {
@@ -85,6 +88,18 @@ private:
     {
         if (dialog->property("probeAnswered").toBool())
             return;
+        if (!m_screenshots.isEmpty() && !m_promptShot) {
+            // The prompt is taken once, over the wizard, as soon as it is on the screen.
+            if (!dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+                return;
+            m_promptShot = true;
+            QCoreApplication::processEvents();
+            QRect shown = dialog->frameGeometry();
+            if (Setup *wizard = FindWizard())
+                shown = shown.united(wizard->frameGeometry());
+            const QPixmap shot = dialog->screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
+            Save(shot, QStringLiteral("password"));
+        }
         dialog->setProperty("probeAnswered", true);
         Print(QStringLiteral("password"));
         auto *edit = dialog->findChild<QLineEdit *>();
@@ -113,6 +128,15 @@ private:
                            wizard->palette().color(QPalette::WindowText).name(),
                            wizard->palette().color(QPalette::Base).name()));
             Screenshot(wizard, QStringLiteral("components-standard"));
+            if (!m_screenshots.isEmpty()) {
+                // A focused button, as Tab leaves it; without a window manager the window is
+                // given the keyboard by hand.
+                wizard->activateWindow();
+                if (!QTest::qWaitForWindowActive(wizard, 2000))
+                    Print(QStringLiteral("screenshot without keyboard focus"));
+                wizard->m_nextButton->setFocus(Qt::TabFocusReason);
+                Screenshot(wizard, QStringLiteral("focused-button"));
+            }
             // Loopback downloads are quick: the progress page is taken the moment its bar moves.
             connect(wizard->m_progressView->m_bar, &QProgressBar::valueChanged, this, [this, wizard](int value) {
                 if (value > 0 && !m_progressShot) {
@@ -196,7 +220,11 @@ private:
     {
         if (m_screenshots.isEmpty())
             return;
-        const QPixmap shot = wizard->grab();
+        Save(wizard->grab(), name);
+    }
+
+    void Save(const QPixmap &shot, const QString &name)
+    {
         const QString path = QDir(m_screenshots).filePath(name + QStringLiteral(".png"));
         if (!shot.save(path))
             Print(QStringLiteral("screenshot failed %1").arg(path));
@@ -208,6 +236,7 @@ private:
     Stage m_stage = Stage::Start;
     bool m_waitingForClick = false;
     bool m_progressShot = false;
+    bool m_promptShot = false;
 };
 
 QString Option(const QStringList &args, const QString &name)

@@ -90,6 +90,11 @@ QImage IconImage(const QIcon &icon)
     return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+QImage FlagImage(const QLabel *flag)
+{
+    return flag->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 void SetProduct(ProductId id, const QString &name, bool isDefault = false, const QString &latest = QString(),
                 const QString &installed = QString())
 {
@@ -487,7 +492,7 @@ void tst_Setup::languageSwitch()
     setup.m_languageCombo->setCurrentIndex(german);
     QCOMPARE(GetLanguage(), german);
     QVERIFY(GetText(758) != englishDefault);
-    QCOMPARE(IconImage(setup.m_flagButton->icon()), IconImage(QIcon(setup.m_icons.at(german))));
+    QCOMPARE(FlagImage(setup.m_flagButton), IconImage(QIcon(setup.m_icons.at(german))));
 
     const QList<QPair<QString, int>> translated{
         {setup.m_defaultRadio->text(), 758}, {setup.m_customRadio->text(), 759},
@@ -559,9 +564,9 @@ void tst_Setup::flagPerLanguage()
     QFETCH(int, tile);
     Setup setup(new TestManager, nullptr);
     QCOMPARE(setup.m_icons.size(), 20);
-    QCOMPARE(IconImage(setup.m_flagButton->icon()), IconImage(QIcon(setup.m_icons.at(0))));
+    QCOMPARE(FlagImage(setup.m_flagButton), IconImage(QIcon(setup.m_icons.at(0))));
     setup.m_languageCombo->setCurrentIndex(language);
-    QCOMPARE(IconImage(setup.m_flagButton->icon()), IconImage(QIcon(setup.m_icons.at(tile))));
+    QCOMPARE(FlagImage(setup.m_flagButton), IconImage(QIcon(setup.m_icons.at(tile))));
 }
 
 void tst_Setup::browse_data()
@@ -595,7 +600,7 @@ void tst_Setup::browse()
     manager->m_installDir = dir.filePath(QStringLiteral("start/Halvexa"));
     Setup setup(manager, nullptr);
     QCOMPARE(setup.m_baseFolderEdit->text(), dir.filePath(QStringLiteral("start")));
-    QVERIFY(!setup.m_baseFolderEdit->isEnabled());
+    QVERIFY(setup.m_baseFolderEdit->isReadOnly());
     setup.m_folderNameEdit->setText(folderName);
 
     QString startFolder;

@@ -1,7 +1,9 @@
 #include "BrandTable.h"
+#include "CaptionRect.h"
 #include "CDlProgressBarWnd.h"
 #include "CSetupManager.h"
 #include "CWindowFit.h"
+#include "IdleManager.h"
 #include "Setup.h"
 #include "SetupState.h"
 #include "TextTables.h"
@@ -10,32 +12,28 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QtTest>
 
 namespace {
 
-// Starts nothing: the wizard stays busy on its progress page until the test reports done().
-class IdleManager : public CSetupManager
-{
-public:
-    IdleManager() { m_installDir = QStringLiteral("/opt/Halvexa"); }
-    void Install() override { emit message(GetText(TextDownloading) + QStringLiteral(" Common")); }
-    static const int TextDownloading = 739;
-};
-
 const int German = 2;
 
-// Every application with a long version, every option, the maker's notice and a logo of the usual
-// size: the widest components page there is.
+
+// Every application with a long name and version, every option, the maker's notice and a logo of
+// the usual size: the brand file sets no limit to a name, and these are longer than any partner's.
 void FillBrand(const QString &logoPath)
 {
-    const char *names[] = {"Cuebox", "Stagel", "Stagel 2", "Gridmo", "Sky-Vo", "Vizo"};
+    const char *names[] = {"Show Player Professional for Touring Productions", "Show Editor", "Show Editor 2",
+                           "Pixel Mapper for LED Walls and Video Screens", "Wireless Link Configuration Utility",
+                           "Show Visualiser Three-Dimensional Studio Edition"};
     for (int id = 0; id < KeyedProductCount; ++id) {
         g_products[id].name = QString::fromLatin1(names[id]);
         g_products[id].isDefault = true;
@@ -69,33 +67,80 @@ QString Describe(const QWidget *widget)
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), text);
 }
 
-// Every shown widget lies inside the window and has at least the room its text needs.
-void CheckNothingCut(const Setup &setup)
+// Every shown widget can be seen: inside the window, or inside the scrolling page once it has
+// scrolled to it (or, when larger than the page, inside the page's content); and it has the room
+// its text needs in the state it is shown in. Each button is measured with the focus on it.
+void CheckNothingCut(Setup &setup)
 {
-    const QRect inside = setup.rect();
+    QScrollArea *scroll = setup.m_componentsScroll;
     for (QWidget *widget : setup.findChildren<QWidget *>()) {
-        if (!widget->isVisible() || widget->isWindow())
+        if (!widget->isVisible() || widget->isWindow() || widget == scroll->widget())
             continue;
-        const QRect where(widget->mapTo(&setup, QPoint(0, 0)), widget->size());
-        QVERIFY2(inside.contains(where), qPrintable(Describe(widget) + QStringLiteral(" outside the window")));
-        const auto *label = qobject_cast<const QLabel *>(widget);
-        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        if (scroll->widget()->isAncestorOf(widget)) {
+            const QSize room = scroll->viewport()->size();
+            QWidget *frame = scroll->widget();
+            if (widget->width() <= room.width() && widget->height() <= room.height()) {
+                scroll->ensureWidgetVisible(widget, 0, 0);
+                frame = scroll->viewport();
+            }
+            const QRect where(widget->mapTo(frame, QPoint(0, 0)), widget->size());
+            QVERIFY2(frame->rect().contains(where), qPrintable(Describe(widget) + QStringLiteral(" out of reach")));
+        } else {
+            const QRect where(widget->mapTo(&setup, QPoint(0, 0)), widget->size());
+            QVERIFY2(setup.rect().contains(where), qPrintable(Describe(widget) + QStringLiteral(" outside the window")));
+        }
+        auto *label = qobject_cast<QLabel *>(widget);
+        auto *button = qobject_cast<QAbstractButton *>(widget);
         if (label && label->wordWrap()) {
             QVERIFY2(widget->height() >= label->heightForWidth(widget->width()),
                      qPrintable(Describe(widget) + QStringLiteral(" cut at the bottom")));
-        } else if ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty())) {
+        } else if (label && !label->text().isEmpty()) {
             const QSize needed = widget->minimumSizeHint();
             QVERIFY2(widget->width() >= needed.width() && widget->height() >= needed.height(),
                      qPrintable(Describe(widget) + QStringLiteral(" smaller than its text")));
+        } else if (button && !button->text().isEmpty()) {
+            for (bool focused : {false, true}) {
+                if (focused)
+                    button->setFocus(Qt::TabFocusReason);
+                else
+                    button->clearFocus();
+                QCOMPARE(button->hasFocus(), focused);
+                const QRect caption = CaptionRect(button);
+                const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+                QVERIFY2(caption.width() >= text.width() && caption.height() >= text.height(),
+                         qPrintable(Describe(button) + QStringLiteral(" cut: %1x%2 for a caption of %3x%4%5")
+                                        .arg(caption.width()).arg(caption.height())
+                                        .arg(text.width()).arg(text.height())
+                                        .arg(focused ? QStringLiteral(", focused") : QString())));
+            }
+            button->clearFocus();
         }
     }
 }
 
+// Shown and holding the keyboard focus, as a window the user works in.
+bool ShowActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+bool LabelledBy(QWidget *field, QWidget *label)
+{
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(field);
+    for (const auto &relation : access->relations(QAccessible::Label)) {
+        if (relation.first->object() == label)
+            return true;
+    }
+    return false;
+}
+
 void Settle()
 {
-    // Layout requests are posted; the window follows them in the next round.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // Layout requests are posted, one level of nested layouts at a time; the window follows them.
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -113,6 +158,9 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void tabChain();
+    void keys_data();
+    void keys();
+    void endOfRunFocus();
     void sharpIcons();
 
 private:
@@ -149,9 +197,10 @@ void tst_SetupAccess::fitsScreen_data()
         const char *name;
         QSize pixels;
     };
-    QList<Screen> screens{{"1920x1080", QSize(1920, 1080)}};
-    if (scale == 1.0)
-        screens.append({"1024x600", QSize(1024, 600)});
+    const QList<Screen> screens{{"1920x1080", QSize(1920, 1080)},
+                                {"1366x768", QSize(1366, 768)},
+                                {"1280x1024", QSize(1280, 1024)},
+                                {"1024x600", QSize(1024, 600)}};
     for (const Screen &screen : screens) {
         const QRect area(0, 0, qFloor(screen.pixels.width() / scale), qFloor((screen.pixels.height() - 48) / scale));
         for (int language = 0; language < LanguageCount; ++language) {
@@ -169,8 +218,14 @@ void tst_SetupAccess::fitsScreen()
     Setup setup(manager, nullptr);
     setup.m_languageCombo->setCurrentIndex(language);
     setup.m_fit->SetArea(area);
-    setup.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&setup));
+    QVERIFY(ShowActive(setup));
+    Settle();
+    // Shown in the middle of the area, give or take the pixels that rounding costs.
+    const QRect frame = setup.frameGeometry();
+    QVERIFY2(qAbs((frame.left() - area.left()) - (area.right() - frame.right())) <= 2
+                 && qAbs((frame.top() - area.top()) - (area.bottom() - frame.bottom())) <= 2,
+             qPrintable(QStringLiteral("window %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width())
+                            .arg(frame.height())));
 
     const auto checkPage = [&](const char *page, const QList<QPushButton *> &buttons) {
         Settle();
@@ -228,20 +283,30 @@ void tst_SetupAccess::accessibleNames()
     // The icon-only buttons and the fields speak the chosen language.
     QCOMPARE(setup.m_browseButton->accessibleName(), GetText(812));
     QCOMPARE(setup.m_languageCombo->accessibleName(), GetText(810));
-    QVERIFY(setup.m_flagButton->accessibleName().endsWith(LanguageName(language)));
     QCOMPARE(setup.m_folderNameEdit->accessibleName(), GetText(814));
     QCOMPARE(setup.m_baseFolderEdit->accessibleName(), GetText(813));
     QCOMPARE(setup.m_progressView->m_bar->accessibleName(), GetText(815));
     if (language != 0)
         QVERIFY(GetText(812) != QStringLiteral("Browse for a folder"));
 
-    // The caption of the folder page labels the folder name field.
-    QCOMPARE(setup.m_folderLabel->buddy(), setup.m_folderNameEdit);
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(setup.m_folderNameEdit);
-    bool labelled = false;
-    for (const auto &relation : field->relations(QAccessible::Label))
-        labelled = labelled || relation.first->object() == setup.m_folderLabel;
-    QVERIFY(labelled);
+    // The caption of the folder page labels the folder name field, and a label the language box,
+    // whose own name screen readers on Linux drop.
+    QVERIFY(LabelledBy(setup.m_folderNameEdit, setup.m_folderLabel));
+    QVERIFY(LabelledBy(setup.m_languageCombo, setup.m_languageLabel));
+    QCOMPARE(setup.m_languageLabel->text(), GetText(810));
+
+    // The flag and the logo are pictures with names: the language and the brand.
+    for (QLabel *picture : {setup.m_flagButton, setup.m_logoLabel}) {
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(picture);
+        QCOMPARE(access->role(), QAccessible::Graphic);
+        QVERIFY2(!access->text(QAccessible::Name).isEmpty(), qPrintable(Describe(picture)));
+    }
+    QVERIFY(setup.m_flagButton->accessibleName().endsWith(LanguageName(language)));
+    QCOMPARE(setup.m_logoLabel->accessibleName(), g_brandTitle);
+
+    // The parent folder is changed only through Browse, but it can be reached and read.
+    QVERIFY(setup.m_baseFolderEdit->isEnabled() && setup.m_baseFolderEdit->isReadOnly());
+    QVERIFY(setup.m_baseFolderEdit->focusPolicy() & Qt::TabFocus);
 
     // The bar says what it is downloading.
     setup.m_nextButton->click();
@@ -253,7 +318,7 @@ void tst_SetupAccess::accessibleNames()
 // Tab visits what the eye reads, row by row and column by column, and passes over the flag.
 void tst_SetupAccess::tabChain()
 {
-    g_productNames = QStringList{QStringLiteral("Vizo"), QStringLiteral("Cuebox"), QStringLiteral("Gridmo")};
+    g_productNames = QStringList{g_products[Vizo].name, g_products[Cuebox].name, g_products[Gridmo].name};
     g_products[Stagel].name.clear();
     g_products[Stagel2].name.clear();
     g_products[SkyVo].name.clear();
@@ -278,14 +343,133 @@ void tst_SetupAccess::tabChain()
     QVERIFY2(visited == expected, qPrintable(names.join(QStringLiteral(", "))));
     QCOMPARE(setup.m_flagButton->focusPolicy(), Qt::NoFocus);
 
-    // The folder page: the folder row, then the buttons; the fixed base folder field is passed over.
+    // The folder page: the folder row, then the buttons.
     setup.m_nextButton->click();
     setup.m_browseButton->setFocus(Qt::TabFocusReason);
-    const QList<QWidget *> folderChain{setup.m_folderNameEdit, setup.m_previousButton, setup.m_nextButton};
+    const QList<QWidget *> folderChain{setup.m_baseFolderEdit, setup.m_folderNameEdit, setup.m_previousButton,
+                                       setup.m_nextButton};
     for (QWidget *next : folderChain) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+}
+
+// The pages a key is tried on, each entered as the user does.
+enum class Page { Components, Custom, Folder, Running, Finished };
+Q_DECLARE_METATYPE(Page)
+
+void tst_SetupAccess::keys_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QString>("focus"); // object name given below; empty: the page's first focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected"); // the page shown afterwards, "closed", "chooser" or "toggled"
+
+    const int enter = Qt::Key_Enter, ret = Qt::Key_Return, space = Qt::Key_Space, escape = Qt::Key_Escape;
+    QTest::newRow("components: Return on the first focus goes on") << Page::Components << "" << ret << "folder";
+    QTest::newRow("components: Enter on a radio button goes on") << Page::Components << "custom" << enter << "folder";
+    QTest::newRow("components: Return on the language box goes on") << Page::Components << "language" << ret << "folder";
+    QTest::newRow("components: Space on Next goes on") << Page::Components << "next" << space << "folder";
+    QTest::newRow("components: Return on Close closes") << Page::Components << "close" << ret << "closed";
+    QTest::newRow("components: Escape closes") << Page::Components << "" << escape << "closed";
+    QTest::newRow("custom: Return on a check box goes on") << Page::Custom << "cuebox" << ret << "folder";
+    QTest::newRow("custom: Space on a check box ticks it") << Page::Custom << "cuebox" << space << "toggled";
+    QTest::newRow("folder: Return in the name field goes on") << Page::Folder << "" << ret << "progress";
+    QTest::newRow("folder: Return in the name field after Tab passed Browse")
+        << Page::Folder << "browse,tab,tab" << ret << "progress";
+    QTest::newRow("folder: Enter in the parent folder field goes on") << Page::Folder << "parent" << enter << "progress";
+    QTest::newRow("folder: Return on Browse browses") << Page::Folder << "browse" << ret << "chooser";
+    QTest::newRow("folder: Space on Browse browses") << Page::Folder << "browse" << space << "chooser";
+    QTest::newRow("folder: Return on Previous goes back") << Page::Folder << "previous" << ret << "components";
+    QTest::newRow("folder: Escape closes") << Page::Folder << "" << escape << "closed";
+    QTest::newRow("running: Return on the status text does nothing") << Page::Running << "" << ret << "progress";
+    QTest::newRow("running: Escape closes") << Page::Running << "" << escape << "closed";
+    QTest::newRow("finished: Return on the report does nothing") << Page::Finished << "" << ret << "progress";
+    QTest::newRow("finished: Space on Previous goes back") << Page::Finished << "previous" << space << "components";
+}
+
+// Return in a field, on a radio button or on a check box means Next wherever Next is there; a
+// focused push button is pressed by Return or Space; Escape closes.
+void tst_SetupAccess::keys()
+{
+    QFETCH(Page, page);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+
+    auto *manager = new IdleManager;
+    Setup setup(manager, nullptr);
+    QVERIFY(ShowActive(setup));
+    QCOMPARE(QApplication::focusWidget(), setup.m_defaultRadio);
+    if (page == Page::Custom)
+        QTest::keyClick(setup.m_defaultRadio, Qt::Key_Right);
+    QCOMPARE(setup.m_customRadio->isChecked(), page == Page::Custom);
+    if (page >= Page::Folder) {
+        setup.m_nextButton->click();
+        QCOMPARE(QApplication::focusWidget(), setup.m_folderNameEdit);
+    }
+    if (page >= Page::Running) {
+        setup.m_nextButton->click();
+        QVERIFY(setup.m_busy);
+        QCOMPARE(QApplication::focusWidget(), setup.m_statusLabel);
+    }
+    if (page == Page::Finished)
+        emit manager->done();
+
+    const QHash<QString, QWidget *> named{
+        {QStringLiteral("custom"), setup.m_customRadio}, {QStringLiteral("language"), setup.m_languageCombo},
+        {QStringLiteral("next"), setup.m_nextButton}, {QStringLiteral("close"), setup.m_closeButton},
+        {QStringLiteral("cuebox"), setup.m_productBoxes[Cuebox]}, {QStringLiteral("parent"), setup.m_baseFolderEdit},
+        {QStringLiteral("browse"), setup.m_browseButton}, {QStringLiteral("previous"), setup.m_previousButton}};
+    for (const QString &step : focus.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("tab"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            named.value(step)->setFocus(Qt::TabFocusReason);
+    }
+    const bool checked = setup.m_productBoxes[Cuebox]->isChecked();
+
+    bool chooser = false;
+    QTimer::singleShot(0, [&chooser] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            chooser = qobject_cast<QFileDialog *>(modal) != nullptr;
+            modal->close();
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTest::qWait(0);
+
+    QString outcome = QStringLiteral("nothing");
+    if (!setup.isVisible())
+        outcome = QStringLiteral("closed");
+    else if (chooser)
+        outcome = QStringLiteral("chooser");
+    else if (setup.m_productBoxes[Cuebox]->isChecked() != checked)
+        outcome = QStringLiteral("toggled");
+    else if (!setup.m_componentsPage->isHidden())
+        outcome = QStringLiteral("components");
+    else if (!setup.m_folderPage->isHidden())
+        outcome = QStringLiteral("folder");
+    else if (!setup.m_progressPage->isHidden())
+        outcome = QStringLiteral("progress");
+    QCOMPARE(outcome, expected);
+}
+
+// The end of a run moves the focus to the report, so that a screen reader reads it.
+void tst_SetupAccess::endOfRunFocus()
+{
+    auto *manager = new IdleManager;
+    Setup setup(manager, nullptr);
+    QVERIFY(ShowActive(setup));
+    setup.m_nextButton->click();
+    setup.m_nextButton->click();
+    setup.m_closeButton->setFocus(Qt::TabFocusReason);
+    setup.ShowMessage(LongReport());
+    emit manager->done();
+    QCOMPARE(QApplication::focusWidget(), setup.m_statusLabel);
+    QAccessibleInterface *report = QAccessible::queryAccessibleInterface(setup.m_statusLabel);
+    QCOMPARE(report->text(QAccessible::Name), LongReport());
+    QVERIFY(report->state().focused);
 }
 
 // On a screen scaled by 2 the flags and the folder come from the double-size images.

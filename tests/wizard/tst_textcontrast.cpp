@@ -12,6 +12,9 @@ private slots:
     void ratio();
     void readableColour_data();
     void readableColour();
+    void markColour();
+    void backgroundForText_data();
+    void backgroundForText();
     void styleSheetKeepsReadableBrands();
 };
 
@@ -65,19 +68,69 @@ void tst_TextContrast::readableColour()
     QCOMPARE(ReadableTextColour(text, backgrounds), expected);
 }
 
+void tst_TextContrast::markColour()
+{
+    // A focus ring needs 3:1: the brand's text colour stays where text would already be changed.
+    const QColor pale(230, 236, 245), blue(40, 120, 200), navy(40, 30, 60), purple(120, 60, 170),
+        cream(245, 242, 235);
+    QCOMPARE(MarkColour(pale, {blue}), pale);
+    QCOMPARE(ReadableTextColour(pale, {blue}), QColor(Qt::black));
+    // Navy reaches only 2.3:1 on the purple button beside the cream window: black shows on both.
+    QCOMPARE(MarkColour(navy, {cream, purple}), QColor(Qt::black));
+    // Between a black window and a yellow button neither black nor white shows: a grey does.
+    const QList<QColor> blackAndYellow{QColor(20, 20, 20), QColor(250, 220, 60)};
+    const QColor grey = MarkColour(Qt::white, blackAndYellow);
+    for (const QColor &background : blackAndYellow)
+        QVERIFY2(ContrastRatio(grey, background) >= MarkContrast, qPrintable(grey.name()));
+}
+
+void tst_TextContrast::backgroundForText_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("unchanged");
+
+    QTest::newRow("white on dark grey (8.7:1): unchanged") << QColor(Qt::white) << QColor(75, 75, 75) << true;
+    QTest::newRow("black on dark grey (2.4:1): lighter") << QColor(Qt::black) << QColor(75, 75, 75) << false;
+    QTest::newRow("white on cream (1.1:1): darker") << QColor(Qt::white) << QColor(245, 242, 235) << false;
+    QTest::newRow("mid grey on a slightly lighter grey: to the end it reads on")
+        << QColor(118, 118, 118) << QColor(130, 130, 130) << false;
+    QTest::newRow("pale text on a pale background: darker") << QColor(200, 200, 200) << QColor(230, 230, 230) << false;
+}
+
+// The text reads on the result, and the background moved no further than it had to.
+void tst_TextContrast::backgroundForText()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(bool, unchanged);
+    const QColor result = BackgroundForText(background, text);
+    QVERIFY2(ContrastRatio(text, result) >= ReadableContrast, qPrintable(result.name()));
+    QCOMPARE(result == background, unchanged);
+    if (!unchanged) {
+        // Half the way back would not be enough.
+        const QColor halfway((result.red() + background.red()) / 2, (result.green() + background.green()) / 2,
+                             (result.blue() + background.blue()) / 2);
+        QVERIFY2(ContrastRatio(text, halfway) < ReadableContrast, qPrintable(result.name()));
+    }
+}
+
 void tst_TextContrast::styleSheetKeepsReadableBrands()
 {
     // Readable colours stay as the brand gives them; a poor pair gets the better of black or white.
     const QString dark = WizardStyleSheet(QColor(75, 75, 75), Qt::white, QColor(192, 81, 0), QColor(0, 255, 0));
-    QVERIFY2(dark.contains(QLatin1String("QPushButton { color: #ffffff; selection-background-color: #c05100 }")),
-             qPrintable(dark));
-    QVERIFY2(dark.contains(QLatin1String("QProgressBar { color: #000000 }")), qPrintable(dark));
+    QVERIFY2(dark.contains(QLatin1String("QPushButton:!flat { color: #ffffff; background: #c05100;")), qPrintable(dark));
+    QVERIFY2(dark.contains(QLatin1String("QPushButton:!flat:focus { border-color: #ffffff; }")), qPrintable(dark));
+    // Black reads on the green bar; the grey groove beside it lightens until black reads there too.
+    QVERIFY2(dark.contains(QLatin1String("QProgressBar { color: #000000; background: #")), qPrintable(dark));
+    QVERIFY(!dark.contains(QLatin1String("QProgressBar { color: #000000; background: #4b4b4b")));
+
     const QString light = WizardStyleSheet(QColor(245, 242, 235), QColor(40, 30, 60), QColor(120, 60, 170),
                                            QColor(40, 200, 220));
-    QVERIFY2(light.contains(QLatin1String("QPushButton { color: #ffffff; selection-background-color: #783caa }")),
+    QVERIFY2(light.contains(QLatin1String("QPushButton:!flat { color: #ffffff; background: #783caa;")),
              qPrintable(light));
-    QVERIFY2(light.contains(QLatin1String("QProgressBar { color: #281e3c }")), qPrintable(light));
-    QVERIFY(light.contains(QLatin1String(":focus")));
+    QVERIFY2(light.contains(QLatin1String("QPushButton:!flat:focus { border-color: #000000; }")), qPrintable(light));
+    QVERIFY2(light.contains(QLatin1String("QProgressBar { color: #281e3c; background: #f5f2eb; }")), qPrintable(light));
 }
 
 QTEST_GUILESS_MAIN(tst_TextContrast)

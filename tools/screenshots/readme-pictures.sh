@@ -1,7 +1,8 @@
 #!/bin/sh
 # Renews the README's pictures in docs/images with take-screenshots.sh: the pages of a custom
-# installation of the sample brand, the components page of the partner brand and the same page in
-# German, all at scale factor 1 so that the files stay small.
+# installation of the sample brand with a focused button and the password prompt, the components
+# page of the partner brand and the same page in German, all at scale factor 1 so that the files
+# stay small.
 #
 # usage: sudo tools/screenshots/readme-pictures.sh [BUILD]
 #   BUILD  a configured build folder (default: build)
@@ -17,7 +18,7 @@ take="$top/tools/screenshots/take-screenshots.sh"
 
 mkdir -p "$images"
 SHOT_SCALE=1 "$take" "$build" "$shots/halvexa"
-for page in components-standard components-custom folder progress finished; do
+for page in components-standard components-custom focused-button folder password progress finished; do
     cp "$shots/halvexa/$page.png" "$images/$page.png"
 done
 SHOT_SCALE=1 SHOT_BRAND=lumora SHOT_RUN=close "$take" "$build" "$shots/lumora"

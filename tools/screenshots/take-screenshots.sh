@@ -1,7 +1,8 @@
 #!/bin/sh
 # Saves a PNG of each wizard page: the installer (the start-up probe, which plays the user) runs
 # against the loopback sample server on a virtual X display, in a throw-away sandbox, through a
-# custom installation: components (standard and custom view), folder, progress and finished.
+# custom installation: components (standard and custom view), the components page with the focus on
+# Next (focused-button), folder, the password prompt over the wizard (password), progress and finished.
 #
 # usage: tools/screenshots/take-screenshots.sh [BUILD [OUT]]
 #   BUILD  a configured build folder (default: build); the probe and the sample tree are built

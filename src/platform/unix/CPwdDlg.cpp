@@ -1,6 +1,8 @@
 #include "CPwdDlg.h"
 
+#include "SetupState.h"
 #include "TextTables.h"
+#include "WizardStyle.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -10,19 +12,32 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CPwdDlg::CPwdDlg(QWidget *parent)
-    : QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint)
+namespace {
+
+// Under an application style sheet, widgets keep the palette they were polished with; polishing
+// them again makes the open wizard follow the new palette instead of mixing dark text onto it.
+void RepolishApplication()
 {
-    QPalette palette(QColor(50, 50, 50));
+    if (!qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(qApp->styleSheet());
+}
+
+} // namespace
+
+CPwdDlg::CPwdDlg(QWidget *parent)
+    : QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+      m_previousPalette(QApplication::palette())
+{
+    const QColor window(50, 50, 50);
+    QPalette palette(window);
     palette.setBrush(QPalette::Base, QColor(75, 75, 75));
     palette.setBrush(QPalette::Text, Qt::white);
     palette.setBrush(QPalette::ButtonText, Qt::white);
     palette.setBrush(QPalette::WindowText, Qt::white);
     QApplication::setPalette(palette);
-    // Under an application style sheet, widgets keep the palette they were polished with; polishing
-    // them again makes the open wizard follow the new palette instead of mixing dark text onto it.
-    if (!qApp->styleSheet().isEmpty())
-        qApp->setStyleSheet(qApp->styleSheet());
+    RepolishApplication();
+    // The button and its focus ring measured against this window's grey, not the wizard's colour.
+    setStyleSheet(WizardStyleSheet(window, Qt::white, g_buttonColor, g_barColor));
 
     resize(400, 120);
 
@@ -54,7 +69,28 @@ CPwdDlg::CPwdDlg(QWidget *parent)
     m_passwordEdit->setFocus(Qt::OtherFocusReason);
 }
 
+CPwdDlg::~CPwdDlg()
+{
+    RestorePalette();
+}
+
 void CPwdDlg::Ok()
 {
     close();
+}
+
+// However the dialog is closed (Ok, Escape, the window manager), it is hidden first.
+void CPwdDlg::hideEvent(QHideEvent *event)
+{
+    RestorePalette();
+    QDialog::hideEvent(event);
+}
+
+void CPwdDlg::RestorePalette()
+{
+    if (m_restored)
+        return;
+    m_restored = true;
+    QApplication::setPalette(m_previousPalette);
+    RepolishApplication();
 }

@@ -18,6 +18,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void layoutAndLook();
+    void palette_data();
     void palette();
     void paletteReachesOpenWindows();
     void okCloses();
@@ -72,24 +73,52 @@ void tst_CPwdDlg::layoutAndLook()
     QCOMPARE(QApplication::focusWidget(), dialog.m_passwordEdit);
 }
 
-// The palette is set for the whole application and outlives the dialog.
-void tst_CPwdDlg::palette()
+// The palette is set for the whole application while the dialog is open, and the one before comes
+// back however it closes.
+void tst_CPwdDlg::palette_data()
 {
-    {
-        CPwdDlg dialog(nullptr);
-    }
-    const QPalette palette = QApplication::palette();
-    for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        QCOMPARE(palette.color(group, QPalette::Button), QColor(50, 50, 50));
-        QCOMPARE(palette.color(group, QPalette::Base), QColor(75, 75, 75));
-        QCOMPARE(palette.color(group, QPalette::Text), QColor(Qt::white));
-        QCOMPARE(palette.color(group, QPalette::ButtonText), QColor(Qt::white));
-        QCOMPARE(palette.color(group, QPalette::WindowText), QColor(Qt::white));
-    }
+    QTest::addColumn<QString>("closedBy");
+    QTest::newRow("Ok") << "ok";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("never shown, destroyed") << "destroyed";
 }
 
-// A brand with dark text on a light window, styled as at start-up: the open window's labels must
-// take the dialog's white text with its dark window, never dark text on dark.
+void tst_CPwdDlg::palette()
+{
+    QFETCH(QString, closedBy);
+    const QPalette before = QApplication::palette();
+    QPalette brand(QColor(240, 236, 228));
+    brand.setBrush(QPalette::All, QPalette::WindowText, QColor(40, 20, 70));
+    QApplication::setPalette(brand);
+    {
+        CPwdDlg dialog(nullptr);
+        const QPalette palette = QApplication::palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(palette.color(group, QPalette::Button), QColor(50, 50, 50));
+            QCOMPARE(palette.color(group, QPalette::Base), QColor(75, 75, 75));
+            QCOMPARE(palette.color(group, QPalette::Text), QColor(Qt::white));
+            QCOMPARE(palette.color(group, QPalette::ButtonText), QColor(Qt::white));
+            QCOMPARE(palette.color(group, QPalette::WindowText), QColor(Qt::white));
+        }
+        if (closedBy != QLatin1String("destroyed")) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            if (closedBy == QLatin1String("ok"))
+                QTest::mouseClick(dialog.findChild<QPushButton *>(), Qt::LeftButton);
+            else
+                QTest::keyClick(dialog.m_passwordEdit, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(QApplication::palette().color(QPalette::WindowText), QColor(40, 20, 70));
+        }
+    }
+    QCOMPARE(QApplication::palette().color(QPalette::WindowText), QColor(40, 20, 70));
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(240, 236, 228));
+    QApplication::setPalette(before);
+}
+
+// A brand with dark text on a light window, styled as at start-up: while the dialog is open the
+// open window's labels take its white text with its dark window, never dark text on dark; once it
+// has closed they are in the brand's colours again.
 void tst_CPwdDlg::paletteReachesOpenWindows()
 {
     const QPalette before = QApplication::palette();
@@ -105,9 +134,14 @@ void tst_CPwdDlg::paletteReachesOpenWindows()
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(40, 20, 70));
         {
             CPwdDlg dialog(&window);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+            QCOMPARE(label->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.Ok();
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(40, 20, 70));
         }
-        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
-        QCOMPARE(label->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        QCOMPARE(label->palette().color(QPalette::Window), QColor(240, 236, 228));
     }
     qApp->setStyleSheet(QString());
     QApplication::setPalette(before);
