@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,7 @@ const int FolderTile = 14;
 const int TextLanguage = 810;
 const int TextFlag = 811;
 const int TextBrowse = 812;
+const int TextMoves = 856;
 const int TextBaseFolder = 813;
 const int TextFolderName = 814;
 const int TextDownloadProgress = 815;
@@ -108,6 +110,9 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     m_baseFolderEdit->setReadOnly(true);
     m_folderNameEdit = new QLineEdit(m_manager->InstallDirName(), this);
     m_folderNameEdit->setFixedSize(200, 32);
+    m_moveNotice = new CWrapLabel(QString(), this);
+    connect(m_folderNameEdit, SIGNAL(textChanged(QString)), this, SLOT(UpdateMoveNotice()));
+    connect(m_baseFolderEdit, SIGNAL(textChanged(QString)), this, SLOT(UpdateMoveNotice()));
 
     m_flagButton = new QLabel(this);
     m_flagButton->setFixedSize(24, 24);
@@ -138,6 +143,7 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     m_nextButton->setDefault(true);
 
     BuildLayouts();
+    UpdateMoveNotice();
     ChainFocus();
     SetAccessibleTexts();
     m_folderLabel->setBuddy(m_folderNameEdit);
@@ -226,6 +232,7 @@ void Setup::BuildLayouts()
     QBoxLayout *folder = NewBox(QBoxLayout::TopToBottom, 10, 10);
     folder->addWidget(m_folderLabel);
     folder->addLayout(folderRow);
+    folder->addWidget(m_moveNotice);
     folder->addStretch();
     m_folderPage = new QGroupBox(this);
     m_folderPage->setLayout(folder);
@@ -350,7 +357,18 @@ void Setup::RetranslateTexts()
     m_nextButton->setText(GetText(3));
     m_closeButton->setText(GetText(10));
     m_defaultInfo->setText(DefaultInfoText());
+    UpdateMoveNotice();
     SetAccessibleTexts();
+}
+
+void Setup::UpdateMoveNotice()
+{
+    // An installation goes where it is chosen; the earlier one does not stay behind unseen.
+    const QString previous = QDir::cleanPath(m_manager->m_previousDir);
+    const QString chosen = QDir::cleanPath(FolderWithSlash(m_baseFolderEdit->text()) + m_folderNameEdit->text());
+    const bool moves = !m_manager->m_previousDir.isEmpty() && chosen != previous && QFileInfo(previous).isDir();
+    m_moveNotice->setText(moves ? GetText(TextMoves).arg(QDir::toNativeSeparators(previous)) : QString());
+    m_moveNotice->setVisible(moves);
 }
 
 // Each page starts with the focus on what it asks: left to itself, the focus would move from the

@@ -56,6 +56,8 @@ public:
     QPushButton *m_browseButton = nullptr;
     QLineEdit *m_baseFolderEdit = nullptr;
     QLineEdit *m_folderNameEdit = nullptr;
+    // Says that the earlier installation moves, when the chosen folder is not the recorded one.
+    QLabel *m_moveNotice = nullptr;
     QGroupBox *m_progressPage = nullptr;
     QLabel *m_statusLabel = nullptr;
     CDlProgressBarWnd *m_progressView = nullptr;
@@ -76,6 +78,7 @@ public slots:
     void Next();
     void Close();
     void ShowMessage(const QString &text);
+    void UpdateMoveNotice();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -125,6 +125,7 @@ private slots:
     void kindOfRunSwitchesView();
     void placementFollowsBrandFile();
     void defaultInfoLines();
+    void anotherFolderSaysItMoves();
     void applyChoices_data();
     void applyChoices();
     void customChoicesCarryOver();
@@ -457,6 +458,27 @@ void tst_Setup::customChoicesCarryOver()
     QCOMPARE(manager->m_installs, 2);
     QCOMPARE(manager->m_installedProducts, (QStringList{"Cuebox", "", "", "Gridmo", "", "", "Rig Kit"}));
     QVERIFY2(g_installManuals, "manuals not offered: the start value stays");
+}
+
+// Choosing a folder other than the recorded one tells the user that the earlier installation moves.
+void tst_Setup::anotherFolderSaysItMoves()
+{
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QString earlier = dir.filePath(QStringLiteral("Halvexa"));
+    QVERIFY(QDir().mkdir(earlier));
+    auto *manager = new TestManager;
+    manager->m_previousDir = earlier;
+    manager->SetInstallDir(earlier);
+    Setup setup(manager, nullptr);
+    QVERIFY(setup.m_moveNotice->isHidden());
+
+    setup.m_folderNameEdit->setText(QStringLiteral("Elsewhere"));
+    QVERIFY(!setup.m_moveNotice->isHidden());
+    QCOMPARE(setup.m_moveNotice->text(), GetText(856).arg(earlier));
+
+    setup.m_folderNameEdit->setText(QStringLiteral("Halvexa"));
+    QVERIFY(setup.m_moveNotice->isHidden());
 }
 
 void tst_Setup::removalChoosesEverything()

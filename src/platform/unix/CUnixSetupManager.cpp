@@ -12,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <memory>
 
@@ -74,7 +77,7 @@ bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output, int 
                    QIODevice::ReadWrite);
     process->write((m_password + QLatin1Char('\n')).toUtf8());
     process->closeWriteChannel();
-    const bool ended = process->waitForFinished(msecs);
+    const bool ended = WaitFor(*process, msecs);
     if (output)
         *output = process->readAllStandardOutput();
     // What root's commands say of their failures (and what they removed) belongs in the log.
@@ -89,6 +92,29 @@ bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output, int 
         return false;
     }
     return ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+bool CUnixSetupManager::WaitFor(QProcess &process, int msecs)
+{
+    // The window keeps painting and answering screen readers meanwhile; what the user does waits in
+    // the queue until the command has ended, so that no step starts beside a running one.
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&process, SIGNAL(finished(int, QProcess::ExitStatus)), &loop, SLOT(quit()));
+    connect(&process, SIGNAL(errorOccurred(QProcess::ProcessError)), &loop, SLOT(quit()));
+    connect(&limit, SIGNAL(timeout()), &loop, SLOT(quit()));
+    if (msecs >= 0)
+        limit.start(msecs);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    // The loop also ends when the program is closing: then the rest is waited for here.
+    const int left = msecs < 0 ? -1 : int(qMax<qint64>(0, msecs - clock.elapsed()));
+    return left != 0 && process.waitForFinished(left);
 }
 
 bool CUnixSetupManager::CheckPassword()

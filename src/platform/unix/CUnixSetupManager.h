@@ -5,6 +5,7 @@
 #include "UnixScripts.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +86,8 @@ protected:
 
 private:
     bool RunSudo(const QString &command, QByteArray *output, int msecs);
+    // True when the process ended within msecs (-1: no limit).
+    static bool WaitFor(QProcess &process, int msecs);
     static bool WriteScript(const QString &path, const QString &text);
     void MakeScriptFolder();
     void RecoverInterruptedRun();

@@ -17,6 +17,12 @@
 
 // A folder name that breaks every naive quoting: blank, double quote, dollar, backquote,
 // backslash, and a place marker of QString::arg.
+static QString ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 static const QString g_nastyName = QStringLiteral("my \"show\" $HOME `id` a\\b %2");
 
 class tst_CUnixSetupManager : public QObject
@@ -31,6 +37,8 @@ private slots:
     void runnerReportsStatusAndGivesNoInput_data();
     void runnerReportsStatusAndGivesNoInput();
     void scriptFailuresAreReported();
+    void plantedScriptIsNeverRun();
+    void windowLivesWhileRootWorks();
     void placementIsStagedAndChecked();
     void checkPassword_data();
     void checkPassword();
@@ -171,6 +179,49 @@ void tst_CUnixSetupManager::scriptFailuresAreReported()
 
     QCOMPARE(manager.m_failedSteps, QStringList({ QStringLiteral("Cuebox.sh"), QStringLiteral("Qt"), QStringLiteral("silent.sh") }));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// Whatever stands at a script's name before the script is written (a package's file, a link into a
+// folder the user cannot write) makes the step fail; it is never run in the script's place.
+void tst_CUnixSetupManager::plantedScriptIsNeverRun()
+{
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    sudo.RunCommands();
+    CUnixSetupManager manager;
+    manager.m_tempDir = dir.filePath(QStringLiteral("temp"));
+    manager.CreateTempDir();
+    const QString planted = dir.filePath(QStringLiteral("planted.sh"));
+    QFile script(planted);
+    QVERIFY(script.open(QIODevice::WriteOnly) && script.write("touch \"$0.ran\"\n") > 0);
+    script.close();
+    QVERIFY(QFile::link(planted, manager.m_tempDir + QStringLiteral("/scripts/cleanup.sh")));
+
+    QVERIFY(!manager.WriteAndRunScript(QStringLiteral("cleanup.sh"), QStringLiteral("exit 0")));
+
+    QCOMPARE(manager.m_failedSteps, QStringList{ QStringLiteral("cleanup.sh") });
+    QCOMPARE(sudo.Calls(), QStringList());
+    QVERIFY(!QFileInfo::exists(planted + QStringLiteral(".ran")));
+    QCOMPARE(ReadAll(planted), QStringLiteral("touch \"$0.ran\"\n"));
+}
+
+// A root command that takes its time does not freeze the window: events go on being handled.
+void tst_CUnixSetupManager::windowLivesWhileRootWorks()
+{
+    FakeSudo sudo;
+    QVERIFY(sudo.IsValid());
+    sudo.RunCommands();
+    CUnixSetupManager manager;
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start(20);
+
+    QVERIFY(manager.RunSudo(QStringLiteral("sleep 1")));
+
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 }
 
 void tst_CUnixSetupManager::checkPassword_data()

@@ -118,6 +118,7 @@ private slots:
     void install();
     void otherUsersLinksChangeNothing();
     void updateReplacesEveryFile();
+    void anotherFolderIsAMove();
     void packageMissingOnServer();
     void uninstall();
 };
@@ -297,6 +298,44 @@ void tst_LinuxInstall::updateReplacesEveryFile()
     QVERIFY(compared > 10);
     QVERIFY(!Exists(g_inst + QStringLiteral("/Manuals/Manuals")));
     QCOMPARE(QFileInfo(QStringLiteral("/usr/share/doc/Halvexa/Manuals")).symLinkTarget(), g_inst + QStringLiteral("/Manuals"));
+}
+
+// Installing Cuebox alone into another folder moves the whole installation there: the earlier folder
+// goes once the new one is in place, and every application's launcher, entry and link follows.
+// Then back again, choosing everything.
+void tst_LinuxInstall::anotherFolderIsAMove()
+{
+    const QString moved = QStringLiteral("/opt/Halvexa-moved");
+    for (const QString &from : { g_inst, moved }) {
+        const QString to = from == g_inst ? moved : g_inst;
+        ChooseEverything();
+        if (to == moved) {
+            for (int id = Stagel; id < KeyedProductCount; ++id)
+                g_products[id].selectedName.clear();
+            g_installManuals = g_installProfiles = g_installDrivers = false;
+        }
+        CLinuxSetupManager manager;
+        manager.LoadInstallDir();
+        QCOMPARE(manager.m_previousDir, from);
+        manager.SetInstallDir(to);
+
+        const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
+
+        QCOMPARE(messages.last(), QStringLiteral("Successfull ( %1 ).").arg(to));
+        QVERIFY2(!Exists(from), qPrintable(from));
+        QCOMPARE(ReadAll(g_log), QStringLiteral("Path=") + to);
+        QVERIFY(Exists(to + QStringLiteral("/Manuals/Cuebox.txt")));
+        QCOMPARE(QFileInfo(QStringLiteral("/usr/share/doc/Halvexa/Manuals")).symLinkTarget(), to + QStringLiteral("/Manuals"));
+        for (const LinuxApp &app : g_linuxApps) {
+            const QString link = QStringLiteral("/usr/bin/") + QLatin1String(app.launcher);
+            QCOMPARE(QFileInfo(link).symLinkTarget(), to + QLatin1Char('/') + QLatin1String(app.launcher));
+            const QString entry = ReadAll(QStringLiteral("/usr/share/applications/") + QLatin1String(app.desktopFile));
+            QVERIFY2(entry.contains(QStringLiteral("\nExec=%1/%2\n").arg(to, QLatin1String(app.launcher))), qPrintable(entry));
+            const QString output = RunAs(Env("INSTALLTEST_OTHER"), link);
+            QVERIFY2(output.contains(QStringLiteral("brand file: halvexa.cfg")), qPrintable(output));
+        }
+        QCOMPARE(RunAs(QString(), QStringLiteral("find %1 ! -type l \\( ! -user root -o -perm /022 \\) -print").arg(to)), QString());
+    }
 }
 
 void tst_LinuxInstall::packageMissingOnServer()
