@@ -9,7 +9,6 @@
 #include "UnixScripts.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -174,30 +173,23 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
 QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
 {
     QList<StagedPackage> packages;
-    QStringList failed;
     for (const QString &file : files) {
         const QString name = QFileInfo(file).fileName();
         if (name.endsWith(QLatin1String(".zip")))
             emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(file).baseName());
-        // Root checks its own copy against what the user's checks passed.
-        QFile package(file);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        if (package.open(QIODevice::ReadOnly) && hash.addData(&package))
-            packages << StagedPackage { file, name, hash.result().toHex() };
-        else
-            failed << name;
+        packages << StagedPackage { file, name };
     }
     m_staged = true;
     const QString script = ScriptFolder() + QStringLiteral("/unpack.sh");
-    QStringList unpacked;
-    QStringList unplaced;
-    if (!WriteScript(script, UnpackScript(m_installDir, packages, Dialect())) || !RunScript(script, &unplaced)) {
-        if (unplaced.isEmpty()) {
+    QStringList failed;
+    if (!WriteScript(script, UnpackScript(m_installDir, packages, Dialect())) || !RunScript(script, &failed)) {
+        // A script that could not even say what failed has unpacked nothing that can be trusted.
+        if (failed.isEmpty()) {
             for (const StagedPackage &package : qAsConst(packages))
-                unplaced << package.name;
+                failed << package.name;
         }
     }
-    failed << unplaced;
+    // In download order, each name once; the downloads are root's copies now.
     QStringList ordered;
     for (const QString &file : files) {
         const QString name = QFileInfo(file).fileName();

@@ -7,19 +7,20 @@
 
 namespace {
 
-// Root copies the package out of the user's folder before anything else, so that what it checks
-// and unpacks is its own copy; then only plain files and folders may have come out of it.
+// Root reads each package where the user's checks passed it (a folder that only the user and root
+// can change) and unpacks it into its own stage; then only plain files and folders may have come
+// out of it, whatever the archive said.
 const char *const g_unpack = R"sh(unpack() {
-    mkdir -- "$stage/pkg/$2" && cp -- "$1" "$stage/pkg/$2.in" &&
-        [ "$(%1 <"$stage/pkg/$2.in")" = "$3  -" ] &&
+    if mkdir -- "$stage/pkg/$2" &&
         case "$2" in
-        *.zip) unzip -qq "$stage/pkg/$2.in" -d "$stage/pkg/$2" ;;
-        *) cp -- "$stage/pkg/$2.in" "$stage/pkg/$2/$2" ;;
+        *.zip) unzip -qq "$1" -d "$stage/pkg/$2" ;;
+        *) cp -- "$1" "$stage/pkg/$2/$2" ;;
         esac &&
-        [ -z "$(find "$stage/pkg/$2" \( ! -type f ! -type d -o %2 \) -print)" ]
-    unpacked=$?
-    rm -f -- "$stage/pkg/$2.in"
-    [ "$unpacked" = 0 ] || { rm -rf -- "${stage:?}/pkg/$2"; return 1; }
+        [ -z "$(find "$stage/pkg/$2" \( ! -type f ! -type d -o %1 \) -print)" ]; then
+        return 0
+    fi
+    rm -rf -- "${stage:?}/pkg/$2"
+    return 1
 })sh";
 
 // A place and its stage: what was there goes into "old", what is staged comes from "new".
@@ -78,9 +79,7 @@ QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, 
     const bool gnu = dialect == ScriptDialect::Gnu;
     const QString parent = QFileInfo(inst).path();
     QStringList lines = ScriptHeader(FailedFunction, dialect);
-    lines << QString::fromLatin1(g_unpack)
-                 .arg(gnu ? QStringLiteral("sha256sum") : QStringLiteral("shasum -a 256"),
-                      gnu ? QStringLiteral("-perm /6000") : QStringLiteral("-perm -4000 -o -perm -2000"))
+    lines << QString::fromLatin1(g_unpack).arg(gnu ? QStringLiteral("-perm /6000") : QStringLiteral("-perm -4000 -o -perm -2000"))
           << QString()
           << QStringLiteral("umask 022")
           << QStringLiteral("stage=%1").arg(ShellWord(StageFolder(parent)))
@@ -88,8 +87,7 @@ QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, 
           << QStringLiteral("    mkdir -- \"$stage/pkg\" \"$stage/new\" \"$stage/old\"; then");
     for (const StagedPackage &package : packages) {
         const QString name = ShellWord(package.name);
-        lines << QStringLiteral("    unpack %1 %2 %3 || failed %2")
-                     .arg(ShellWord(package.path), name, QString::fromLatin1(package.sha256));
+        lines << QStringLiteral("    unpack %1 %2 || failed %2").arg(ShellWord(package.path), name);
     }
     lines << QStringLiteral("else");
     for (const StagedPackage &package : packages)

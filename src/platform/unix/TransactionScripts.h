@@ -2,7 +2,6 @@
 
 #include "UnixScripts.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,13 +15,12 @@
 // The stage folder of the places inside folder.
 QString StageFolder(const QString &folder);
 
-// A package that root unpacks into the stage beside the installation: the downloaded file, its
-// file name, and the SHA-256 (hexadecimal) of what the user's checks passed.
+// A package that root unpacks into the stage beside the installation: the downloaded file (in a
+// folder that only the user and root can change) and its file name.
 struct StagedPackage
 {
     QString path;
     QString name;
-    QByteArray sha256;
 };
 
 // One place the switch changes: replaced by what waits in its stage's "new" folder, or, when
@@ -33,9 +31,8 @@ struct SwitchEntry
     bool staged;
 };
 
-// Makes the installation's stage fresh (with "pkg", "new" and "old"), then copies each package in,
-// checks it against its digest, unpacks it into "pkg/<name>" and refuses anything but plain files
-// and folders there. Prints the name of each package that it could not unpack.
+// Makes the installation's stage fresh (with "pkg", "new" and "old"), then unpacks each package
+// into "pkg/<name>" and refuses anything but plain files and folders there, and any set-ID bit. Prints the name of each package that it could not unpack.
 QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, ScriptDialect dialect);
 
 // Writes the journal, renames every place in order (the earlier one into "old", the staged one

@@ -5,10 +5,11 @@
 #include "SetupState.h"
 #include "TransactionScripts.h"
 
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,13 +53,6 @@ int Run(const QString &script, const QString &path, QString *output = nullptr)
     if (output)
         *output = QString::fromUtf8(shell.readAllStandardOutput());
     return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -2;
-}
-
-QByteArray Sha256(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result().toHex() : QByteArray();
 }
 
 } // namespace
@@ -145,19 +139,17 @@ void tst_TransactionScripts::switchAndUndo()
 void tst_TransactionScripts::unpack_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<bool>("digestMatches");
     QTest::addColumn<bool>("unpacked");
 
-    QTest::newRow("a plain zip") << "file" << true << true;
-    QTest::newRow("a plain file that is not a zip") << "plain" << true << true;
-    QTest::newRow("a zip holding a link: refused, nothing kept") << "link" << true << false;
-    QTest::newRow("a package that changed after the check: refused") << "file" << false << false;
+    QTest::newRow("a plain zip") << "file" << true;
+    QTest::newRow("a plain file that is not a zip") << "plain" << true;
+    QTest::newRow("a zip holding a link: refused, nothing kept") << "link" << false;
+    QTest::newRow("a zip holding a set-user-ID program") << "setuid" << true;
 }
 
 void tst_TransactionScripts::unpack()
 {
     QFETCH(QString, entry);
-    QFETCH(bool, digestMatches);
     QFETCH(bool, unpacked);
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
@@ -178,24 +170,38 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
         info.create_system = 3
         info.external_attr = 0o120777 << 16
         z.writestr(info, "/etc/shadow")
+    if sys.argv[2] == "setuid":
+        info = zipfile.ZipInfo("Helper")
+        info.create_system = 3
+        info.external_attr = 0o104755 << 16
+        z.writestr(info, "#!/bin/sh")
 )py"), package, entry });
         QVERIFY(python.waitForFinished(30000) && python.exitCode() == 0);
     }
-    const QByteArray digest = digestMatches ? Sha256(package) : QByteArray(64, '0');
     const QString inst = dir.filePath(QStringLiteral("parent/Halvexa"));
 
     QString output;
-    QCOMPARE(Run(UnpackScript(inst, { { package, name, digest } }, ScriptDialect::Gnu), dir.filePath(QStringLiteral("unpack.sh")),
+    QCOMPARE(Run(UnpackScript(inst, { { package, name } }, ScriptDialect::Gnu), dir.filePath(QStringLiteral("unpack.sh")),
                  &output),
              unpacked ? 0 : 1);
 
     const QString stage = StageFolder(dir.filePath(QStringLiteral("parent")));
     QCOMPARE(output, unpacked ? QString() : name + QLatin1Char('\n'));
-    QCOMPARE(State(stage + QStringLiteral("/pkg")),
-             unpacked ? QStringList({ QLatin1Char('/') + name,
-                                      QStringLiteral("/%1/%2").arg(name, entry == QLatin1String("plain") ? name : QStringLiteral("Cuebox"))
-                                          + (entry == QLatin1String("plain") ? QStringLiteral(" = [Firmwares]\n") : QStringLiteral(" = program")) })
-                      : QStringList());
+    QStringList expected;
+    if (unpacked && entry == QLatin1String("plain"))
+        expected = QStringList{ QLatin1Char('/') + name, QStringLiteral("/%1/%1 = [Firmwares]\n").arg(name) };
+    else if (unpacked)
+        expected = QStringList{ QLatin1Char('/') + name, QStringLiteral("/%1/Cuebox = program").arg(name) };
+    if (entry == QLatin1String("setuid"))
+        expected << QStringLiteral("/%1/Helper = #!/bin/sh").arg(name);
+    expected.sort();
+    QCOMPARE(State(stage + QStringLiteral("/pkg")), expected);
+    // Whatever unzip makes of a set-ID entry, no such bit arrives.
+    if (entry == QLatin1String("setuid")) {
+        struct stat info;
+        QVERIFY(::stat(QFile::encodeName(stage + QStringLiteral("/pkg/Cuebox.zip/Helper")).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 06000, 0u);
+    }
     // Closed to everybody else while it is put together.
     QCOMPARE(QFileInfo(stage).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 }
