@@ -17,6 +17,9 @@ if [ "${1:-}" = "--inside" ]; then
     # In the new namespaces: the root's system folders, then the command in it.
     root=$2
     shift 2
+    # A mount point of its own, as the root of a machine is: the throw-away sandbox of the tests
+    # and the demo can then make its namespace private (in a plain chroot those tests skip).
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
