@@ -40,7 +40,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     say "no display: the installer's wizard cannot be shown here. Run the headless tests instead;"
     say "they build the installer and the sample server, serve it on 127.0.0.1 and install from it"
     say "(run as root, the installation runs in a throw-away sandbox):"
-    say "    sudo .ci/run              on a fresh Debian machine"
+    say "    .ci/run                   as root, on a fresh Debian machine"
     say "    tools/run-tests.sh        when the packages are there"
     exit 1
 fi
@@ -66,8 +66,9 @@ fi
 
 if command -v dpkg-query >/dev/null; then
     missing=""
+    # Only what building and running need: the list's part above the packages the tests add.
     # shellcheck disable=SC2013 # the list holds one package name per line, without blanks
-    for package in $(grep -v '^#' "$top/tools/debian-packages.txt"); do
+    for package in $(sed '/^# Tests:/q' "$top/tools/debian-packages.txt" | grep -v '^#'); do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing="$missing $package"
         fi
@@ -79,7 +80,8 @@ if command -v dpkg-query >/dev/null; then
         $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
     fi
 else
-    say "not a Debian system: make sure the packages of tools/debian-packages.txt are installed."
+    say "not a Debian system: make sure the packages named in tools/debian-packages.txt above"
+    say "\"# Tests:\" (or their equivalents) are installed."
 fi
 
 port_free() {

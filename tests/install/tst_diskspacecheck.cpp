@@ -91,7 +91,11 @@ void tst_DiskSpaceCheck::fitsOnLargeFileSystem()
     check.m_installBytes = MiB;
     // The installation folder need not exist yet: its nearest parent tells the file system.
     QCOMPARE(check.Refusal(dir.path(), dir.path() + QStringLiteral("/not/yet/Halvexa")), QString());
-    check.m_installBytes = QStorageInfo(dir.path()).bytesAvailable() + 1;
+    const qint64 available = QStorageInfo(dir.path()).bytesAvailable();
+    // Where no mount point holds the folder (a plain chroot), the check lets the run go on.
+    if (available < 0)
+        QSKIP("the free space of the temporary folder cannot be read here (no mount point holds it)");
+    check.m_installBytes = available + 1;
     QVERIFY(!check.Refusal(dir.path(), dir.path() + QStringLiteral("/not/yet/Halvexa")).isEmpty());
 }
 

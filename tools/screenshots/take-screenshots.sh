@@ -19,7 +19,9 @@ password=shot-pw
 
 if [ "${1:-}" = "--inside" ]; then
     # Inside the sandbox: serve the tree, then run the probe as the user on a virtual display.
-    top=$2 build=$3 out=$4
+    # The pictures go to STAGE, a folder in the host's /tmp: whatever lies below an overlaid
+    # folder (/home, /opt, /srv...) is gone with the sandbox.
+    top=$2 build=$3 stage=$4
     run=$(mktemp -d)
     chmod 755 "$run"
     python3 "$top/tools/sampleserver/serve.py" --root "$build/sample-server" \
@@ -45,7 +47,7 @@ if [ "${1:-}" = "--inside" ]; then
         QT_SCALE_FACTOR="${SHOT_SCALE:-1}" \
         xvfb-run -a -s "-screen 0 ${SHOT_SCREEN:-1280x1024}x24" \
         "$installer" --server "$url" --drive "${SHOT_RUN:-custom:Cuebox,Sky-Vo,Rig Kit}" --screenshots "$run/shots")
-    cp "$run"/shots/*.png "$out"/
+    cp "$run"/shots/*.png "$stage"/
     exit 0
 fi
 
@@ -55,6 +57,9 @@ out=${2:-$build/screenshots}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 cmake --build "$build" --target startup_probe sample_tree
+stage=$(mktemp -d /tmp/screenshots.XXXXXX)
+trap 'rm -rf "$stage"' EXIT
 "$top/tools/sandbox/enter.sh" --net --user "$user" --password "$password" -- \
-    /bin/sh "$top/tools/screenshots/take-screenshots.sh" --inside "$top" "$build" "$out"
+    /bin/sh "$top/tools/screenshots/take-screenshots.sh" --inside "$top" "$build" "$stage"
+cp "$stage"/*.png "$out"/
 ls -1 "$out"/*.png

@@ -16,6 +16,10 @@ done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/winecontract.XXXXXX")" || exit 1
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all
+# Wine maps file names through the locale: the cases with non-ASCII names need a UTF-8 one, whatever
+# the caller has (a service or a bare container sets none).
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 # No add-on installers and no menu entries for the host.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 unset DISPLAY WAYLAND_DISPLAY

@@ -145,7 +145,7 @@ void TestImageGen::flagColours_data()
     QTest::addColumn<int>("tile");
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QColor>("colour");
-    const QColor white(255, 255, 255), red(200, 16, 46), blue(0, 60, 150), black(0, 0, 0);
+    const QColor white(255, 255, 255), red(200, 16, 46), black(0, 0, 0);
     const QColor yellow(255, 210, 0), green(0, 150, 60);
 
     QTest::newRow("uk centre red") << int(TileEnglish) << QPoint(16, 16) << red;
