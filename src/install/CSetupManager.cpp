@@ -415,16 +415,16 @@ QString CSetupManager::InstallDirName() const
 
 void CSetupManager::CreateTempDir()
 {
-    const bool real = IsRealFolder(m_tempDir);
-    if (m_tempDirFresh && real)
+    const bool own = IsOwnFolder(m_tempDir);
+    if (m_tempDirFresh && own)
         return;
     // Every run starts empty: what a run that was killed left behind would make this run's
     // downloads arrive under numbered names. A link is never followed into someone else's folder,
     // and what cannot be cleared is left alone for a fresh folder.
-    if (real)
+    if (own)
         QDir(m_tempDir).removeRecursively();
     m_tempDirFresh = true;
-    if (QDir().mkdir(m_tempDir))
+    if (MakeOwnFolder(m_tempDir))
         return;
     QTemporaryDir fresh(m_tempDir + QStringLiteral("-XXXXXX"));
     if (!fresh.isValid()) {
@@ -433,6 +433,16 @@ void CSetupManager::CreateTempDir()
     }
     fresh.setAutoRemove(false);
     m_tempDir = fresh.path();
+}
+
+bool CSetupManager::IsOwnFolder(const QString &path) const
+{
+    return IsRealFolder(path);
+}
+
+bool CSetupManager::MakeOwnFolder(const QString &path) const
+{
+    return QDir().mkdir(path);
 }
 
 void CSetupManager::RemoveTempDir()

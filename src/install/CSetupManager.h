@@ -96,6 +96,12 @@ protected:
     QString m_failureReason;
     // The new installation, with its version record, has been switched into place.
     bool m_committed = false;
+    // The temporary folder has been made empty since it was last removed.
+    bool m_tempDirFresh = false;
+    // Whether the folder at path is one this run may use and empty as its own, and makes one there;
+    // platforms where others could reach it ask for more.
+    virtual bool IsOwnFolder(const QString &path) const;
+    virtual bool MakeOwnFolder(const QString &path) const;
     // Places a downloaded package into the installation folder; false when it is not there whole.
     // Platform managers that need rights to write there replace it.
     virtual bool CopyPackage(const QString &local, const QString &destination);
@@ -124,6 +130,4 @@ private:
     QStringList m_missingUrls;
     // Applications were chosen when the run began.
     bool m_appsChosen = false;
-    // The temporary folder has been made empty since it was last removed.
-    bool m_tempDirFresh = false;
 };

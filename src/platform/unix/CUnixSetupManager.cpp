@@ -410,27 +410,22 @@ QString CUnixSetupManager::InstallLogText() const
 
 void CUnixSetupManager::CreateTempDir()
 {
-    if (m_tempDirFresh && IsPrivateDir(m_tempDir))
-        return;
-    // Every run starts empty: what a run that was killed left behind would be taken for this run's
-    // downloads. What cannot be cleared is left alone for a fresh folder.
-    if (IsPrivateDir(m_tempDir))
-        QDir(m_tempDir).removeRecursively();
-    m_tempDirFresh = true;
-    if (::mkdir(QFile::encodeName(m_tempDir).constData(), 0700) == 0 && IsPrivateDir(m_tempDir)) {
+    const bool fresh = m_tempDirFresh && IsPrivateDir(m_tempDir);
+    CSetupManager::CreateTempDir();
+    if (!fresh && m_tempDirFresh)
         MakeScriptFolder();
-        return;
-    }
-    // The name is taken by a link, another user's folder, one open to others or what could not be
-    // cleared: scripts that root runs must never lie where someone else can swap them.
-    QTemporaryDir fresh(m_tempDir + QStringLiteral("-XXXXXX"));
-    if (!fresh.isValid()) {
-        m_tempDirFresh = false;
-        return;
-    }
-    fresh.setAutoRemove(false);
-    m_tempDir = fresh.path();
-    MakeScriptFolder();
+}
+
+// Scripts that root runs must never lie where someone else can swap them: a link, another user's
+// folder or one open to others is not ours.
+bool CUnixSetupManager::IsOwnFolder(const QString &path) const
+{
+    return IsPrivateDir(path);
+}
+
+bool CUnixSetupManager::MakeOwnFolder(const QString &path) const
+{
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 && IsPrivateDir(path);
 }
 
 void CUnixSetupManager::MakeScriptFolder()

@@ -58,6 +58,8 @@ public:
 
 protected:
     QString InstallRefusal() const override;
+    bool IsOwnFolder(const QString &path) const override;
+    bool MakeOwnFolder(const QString &path) const override;
     // The platform's Install() and Uninstall(): the password first, then what a killed run left half
     // done is undone; an installation then adds the platform's packages to the common ones.
     void InstallWithPassword(const QStringList &platformPackages);
@@ -96,8 +98,6 @@ private:
     bool RunScript(const QString &path, QStringList *failed);
     bool UnzipIntoTemp(const QString &zipFile);
 
-    // The temporary folder has been made empty for this run.
-    bool m_tempDirFresh = false;
     // Root has made stage folders in this run.
     bool m_staged = false;
 };
