@@ -13,6 +13,8 @@ bool PackageOwner::IsChosen() const
         return g_installProfiles;
     case Drivers:
         return g_installDrivers;
+    case Midi:
+        return g_installMidi;
     }
     return false;
 }
@@ -38,12 +40,16 @@ void PackageOwner::Withdraw() const
     case Drivers:
         g_installDrivers = false;
         break;
+    case Midi:
+        g_installMidi = false;
+        break;
     }
 }
 
 void WithdrawEveryChoice()
 {
     for (const PackageOwner::Kind kind :
-         { PackageOwner::Applications, PackageOwner::Manuals, PackageOwner::Profiles, PackageOwner::Drivers })
+         { PackageOwner::Applications, PackageOwner::Manuals, PackageOwner::Profiles, PackageOwner::Drivers,
+           PackageOwner::Midi })
         PackageOwner { kind }.Withdraw();
 }

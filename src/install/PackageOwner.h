@@ -7,7 +7,7 @@
 // it serves, so that the earlier installation of that part is kept.
 struct PackageOwner
 {
-    enum Kind { Applications, Product, Manuals, Profiles, Drivers };
+    enum Kind { Applications, Product, Manuals, Profiles, Drivers, Midi };
 
     Kind kind = Applications;
     // The application, for the kind Product.

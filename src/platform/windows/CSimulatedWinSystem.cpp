@@ -174,6 +174,18 @@ bool CSimulatedWinSystem::CopyReplacing(const std::wstring &from, const std::wst
     return QFile::copy(Q(from), Q(to));
 }
 
+bool CSimulatedWinSystem::MoveFolder(const std::wstring &from, const std::wstring &to)
+{
+    if (m_beforeMove && !m_beforeMove(from, to))
+        return false;
+    // Windows never moves a folder onto anything that exists, an empty folder or a link included;
+    // a rename does not cross volumes here either.
+    const QFileInfo target(Q(to));
+    if (target.exists() || target.isSymLink())
+        return false;
+    return QDir().rename(Q(from), target.filePath());
+}
+
 void CSimulatedWinSystem::NotifyAssociationsChanged()
 {
     m_log.push_back(L"notify associations");

@@ -2,6 +2,7 @@
 
 #include "WinSystem.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@ public:
     bool CreateLink(const std::wstring &linkFile, const std::wstring &target, const std::wstring &iconFile,
                     int iconIndex) override;
     bool CopyReplacing(const std::wstring &from, const std::wstring &to) override;
+    bool MoveFolder(const std::wstring &from, const std::wstring &to) override;
     void NotifyAssociationsChanged() override;
     std::wstring DesktopFolder() override;
 
@@ -39,6 +41,9 @@ public:
     std::size_t OpenKeys() const { return m_open.size(); }
 
     std::wstring m_desktop;
+    // Asked before each folder move; false refuses it, as Windows refuses to move a folder in which
+    // a file is open. A test may also end the run there, as a kill would.
+    std::function<bool(const std::wstring &from, const std::wstring &to)> m_beforeMove;
     unsigned long m_elevatedExitCode = 0;
     // "elevated <file> <parameters>" and "notify associations", in order.
     std::vector<std::wstring> m_log;

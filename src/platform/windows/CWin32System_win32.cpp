@@ -145,6 +145,12 @@ bool CWin32System::CopyReplacing(const std::wstring &from, const std::wstring &t
     return CopyFileExW(from.c_str(), to.c_str(), nullptr, nullptr, nullptr, 0) != 0;
 }
 
+bool CWin32System::MoveFolder(const std::wstring &from, const std::wstring &to)
+{
+    // No copy across volumes and no replacing: the move is one rename or nothing.
+    return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+}
+
 void CWin32System::NotifyAssociationsChanged()
 {
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);

@@ -17,6 +17,7 @@ public:
     bool CreateLink(const std::wstring &linkFile, const std::wstring &target, const std::wstring &iconFile,
                     int iconIndex) override;
     bool CopyReplacing(const std::wstring &from, const std::wstring &to) override;
+    bool MoveFolder(const std::wstring &from, const std::wstring &to) override;
     void NotifyAssociationsChanged() override;
     std::wstring DesktopFolder() override;
 };

@@ -8,12 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
 constexpr int TextFinalize = 731;
 constexpr int TextSuccessful = 737;
 constexpr int TextUncompress = 740;
+constexpr int TextNotAssembled = 853;
+constexpr int TextStopped = 854;
+constexpr int TextEarlierUnchanged = 855;
 
 struct WinApp
 {
@@ -60,6 +64,11 @@ QString CWinSetupManager::InstallDirRecordKey() const
     return tr("SOFTWARE\\Classes\\") + g_brandTitle;
 }
 
+QString CWinSetupManager::StageRecordKey() const
+{
+    return tr("SOFTWARE\\Classes\\%1\\Stage").arg(g_brandTitle);
+}
+
 QString CWinSetupManager::Desktop() const
 {
     return QDir::fromNativeSeparators(QString::fromStdWString(m_system.DesktopFolder()));
@@ -67,6 +76,9 @@ QString CWinSetupManager::Desktop() const
 
 void CWinSetupManager::Install()
 {
+    RecoverInterruptedRun();
+    m_placed.clear();
+    m_stageMade = m_stageReady = false;
     CSetupManager::Install();
     // Unlike the parent folder, a chosen folder that does not exist yet is made whole.
     QDir().mkpath(m_installDir);
@@ -93,32 +105,176 @@ void CWinSetupManager::Install()
 
 void CWinSetupManager::Uninstall()
 {
+    RecoverInterruptedRun();
     CSetupManager::Uninstall();
     CWinRegistration(m_system, m_registry).RemoveRegistration();
     FinishWithMessage(GetText(TextSuccessful));
+}
+
+void CWinSetupManager::RecoverInterruptedRun()
+{
+    QString recorded;
+    m_registry.RegGet(WinRoot::LocalMachine, StageRecordKey(), QString(), recorded);
+    QStringList folders;
+    for (const QString &folder : { recorded, m_installDir, m_previousDir }) {
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders << folder;
+    }
+    m_interrupted = false;
+    for (const QString &folder : qAsConst(folders)) {
+        if (!CWinStage(m_system, folder).Recover()) {
+            qWarning("what an earlier run left half done could not be undone");
+            m_interrupted = true;
+        }
+    }
+    if (!recorded.isEmpty() && !m_interrupted)
+        m_registry.RegDelete(WinRoot::LocalMachine, StageRecordKey());
+}
+
+// The clean-up and the record of the folder wait for the switch; the stage is made here.
+void CWinSetupManager::PrepareForPackages()
+{
+    m_stageMade = true;
+    if (m_interrupted)
+        return;
+    m_registry.RegSet(WinRoot::LocalMachine, StageRecordKey(), QString(), m_installDir);
+    m_stageReady = Stage().Create();
+}
+
+bool CWinSetupManager::IsStaged() const
+{
+    return true;
+}
+
+PackageOwner CWinSetupManager::OwnerOf(const QString &url) const
+{
+    const QString base = g_serverUrl + tr("Win/");
+    if (url.startsWith(base)) {
+        const QString name = url.mid(base.size());
+        for (const WinApp &app : g_winApps) {
+            for (const char *package : app.packages) {
+                if (package && name == QLatin1String(package))
+                    return PackageOwner::OfProduct(app.id);
+            }
+        }
+        if (name == tr("Drivers.zip"))
+            return { PackageOwner::Drivers };
+        if (name == tr("loopMIDISetup.zip"))
+            return { PackageOwner::Midi };
+    }
+    // Qt.zip, Misc.zip and Setup.zip serve every application, like the common packages.
+    return CSetupManager::OwnerOf(url);
+}
+
+QStringList CWinSetupManager::PlacePackages(const QStringList &files)
+{
+    // A stage that could not be made fails the run when it is finished, with its own reason.
+    if (!m_stageReady)
+        return {};
+    CWinStage stage = Stage();
+    QStringList notPlaced;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        const QString folder = stage.PackageFolder(name);
+        const QString placed = folder + QLatin1Char('/') + name;
+        // Each package alone, so that one that fails takes nothing of the others with it.
+        if (!StopRequested() && QDir().mkdir(folder) && CopyPackage(file, placed)
+            && (!name.endsWith(QLatin1String(".zip")) || Extract(placed))) {
+            m_placed << name;
+        } else {
+            notPlaced << name;
+            CWinStage::RemoveTree(folder);
+        }
+    }
+    return notPlaced;
 }
 
 void CWinSetupManager::Finish(bool success)
 {
     if (success) {
         emit message(GetText(TextFinalize));
-        if (g_installApps) {
-            CWinRegistration(m_system, m_registry).WriteRegistration(m_installDir);
-            CWinShortcuts(m_system, m_installDir).CreateShortcuts();
-            const QString setup = m_installDir + tr("/%1.exe").arg(g_setupBaseName);
-            if (!QFileInfo::exists(setup))
-                QFile::rename(m_installDir + tr("/Setup.exe"), setup);
-        }
-        if (g_installDrivers || g_installMidi) {
-            emit hide();
-            if (g_installDrivers)
-                InstallDrivers();
-            if (g_installMidi)
-                InstallVirtualMidiDriver();
-            emit show();
-        }
+        success = Commit();
     }
+    if (success)
+        FinishingSteps();
+    DropStage();
     CSetupManager::Finish(success);
+}
+
+bool CWinSetupManager::Commit()
+{
+    if (!m_stageReady)
+        return Fail(TextNotAssembled);
+    // Nothing was chosen: there is nothing to switch to.
+    if (m_placed.isEmpty())
+        return true;
+    if (!AssembleNewTree())
+        return Fail(TextNotAssembled);
+    // The last moment at which a stop leaves everything as it was.
+    if (StopRequested())
+        return Fail(TextStopped);
+    if (!Stage().Switch())
+        return Fail(TextNotAssembled);
+    m_committed = true;
+    return true;
+}
+
+bool CWinSetupManager::AssembleNewTree()
+{
+    CWinStage stage = Stage();
+    if (!stage.CopyEarlierTree([this](const QFileInfo &entry) { return !IsReplaced(entry); }))
+        return false;
+    // In download order, as they would have been unpacked over one another in place.
+    for (const QString &name : qAsConst(m_placed)) {
+        if (OwnerOfFile(name).IsChosen() && !stage.MergePackage(name))
+            return false;
+    }
+    if (!g_installApps)
+        return true;
+    const QString tree = stage.NewTree();
+    const QString setup = tree + tr("/%1.exe").arg(g_setupBaseName);
+    if (!QFileInfo::exists(setup))
+        QFile::rename(tree + tr("/Setup.exe"), setup);
+    const QString record = tree + QStringLiteral("/Versions.ini");
+    WriteVersionRecord(record);
+    return QFileInfo(record).isFile();
+}
+
+bool CWinSetupManager::Fail(int reasonRow)
+{
+    m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
+    return false;
+}
+
+// What points at the installation folder follows the switch.
+void CWinSetupManager::FinishingSteps()
+{
+    SaveInstallDir();
+    if (g_installApps) {
+        RemoveShortcuts();
+        CWinRegistration(m_system, m_registry).WriteRegistration(m_installDir);
+        CWinShortcuts(m_system, m_installDir).CreateShortcuts();
+    }
+    if (g_installDrivers || g_installMidi) {
+        emit hide();
+        if (g_installDrivers)
+            InstallDrivers();
+        if (g_installMidi)
+            InstallVirtualMidiDriver();
+        emit show();
+    }
+}
+
+void CWinSetupManager::DropStage()
+{
+    if (!m_stageMade)
+        return;
+    m_stageMade = false;
+    // After the switch the stage holds the earlier tree, before it the unfinished new one.
+    if (Stage().Recover())
+        m_registry.RegDelete(WinRoot::LocalMachine, StageRecordKey());
+    else
+        qWarning("the stage of this run could not be removed; the next run removes it");
 }
 
 bool CWinSetupManager::CopyPackage(const QString &local, const QString &destination)
@@ -142,9 +298,8 @@ void CWinSetupManager::MakeDir(const QString &path)
 
 void CWinSetupManager::RemoveDir(const QString &path)
 {
-    QDir folder(path);
-    if (folder.exists())
-        folder.removeRecursively();
+    // With administrator rights a junction inside is never followed into another tree.
+    CWinStage::RemoveTree(path);
 }
 
 void CWinSetupManager::MovePath(const QString &from, const QString &to)
@@ -167,37 +322,51 @@ void CWinSetupManager::SaveInstallDir()
 
 void CWinSetupManager::Cleanup()
 {
+    const QFileInfoList entries =
+        QDir(m_installDir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (IsReplaced(entry))
+            CWinStage::RemoveTree(entry.filePath());
+    }
+    RemoveShortcuts();
+}
+
+bool CWinSetupManager::IsReplaced(const QFileInfo &entry) const
+{
+    // Windows compares names without regard to case; the suffixes of the files that packages put
+    // at the top are compared as they are written.
+    static const QStringList suffixes = { QStringLiteral("aeb"), QStringLiteral("ini"), QStringLiteral("txt"),
+                                          QStringLiteral("dll"), QStringLiteral("eff"), QStringLiteral("cfg") };
+    const QString name = entry.fileName();
+    const auto is = [&name](const QString &other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+    const bool folder = entry.isDir();
     if (g_installApps) {
-        const QString desktop = Desktop();
-        RemoveFilesBySuffix(m_installDir);
-        RemoveDir(m_installDir + tr("/Qt"));
-        RemoveDir(m_installDir + tr("/Drivers"));
-        RemoveDir(m_installDir + tr("/System"));
+        if (!folder && !entry.isHidden() && suffixes.contains(entry.suffix()))
+            return true;
+        if (folder && (is(tr("Qt")) || is(tr("Drivers")) || is(tr("System"))))
+            return true;
         for (const WinApp &app : g_winApps) {
             if (!IsSelected(app.id))
                 continue;
-            QFile::remove(m_installDir + QLatin1String(app.executable));
-            if (app.hasShortcut && CWinShortcuts::IsLinkName(g_products[app.id].selectedName))
-                QFile::remove(desktop + tr("/%1.lnk").arg(g_products[app.id].selectedName));
-            if (app.id == Vizo)
-                RemoveDir(m_installDir + tr("/Vizo_Data"));
+            if (!folder && is(QLatin1String(app.executable + 1)))
+                return true;
+            if (folder && app.id == Vizo && is(tr("Vizo_Data")))
+                return true;
         }
-        QFile::remove(m_installDir + tr("/%1.exe").arg(g_setupBaseName));
+        if (!folder && is(tr("%1.exe").arg(g_setupBaseName)))
+            return true;
     }
-    if (g_installManuals)
-        RemoveDir(m_installDir + tr("/Manuals"));
-    if (g_installDrivers)
-        RemoveDir(m_installDir + tr("/Drivers"));
+    return folder && ((g_installManuals && is(tr("Manuals"))) || (g_installDrivers && is(tr("Drivers"))));
 }
 
-void CWinSetupManager::RemoveFilesBySuffix(const QString &folder)
+void CWinSetupManager::RemoveShortcuts()
 {
-    static const QStringList suffixes = { QStringLiteral("aeb"), QStringLiteral("ini"), QStringLiteral("txt"),
-                                          QStringLiteral("dll"), QStringLiteral("eff"), QStringLiteral("cfg") };
-    const QDir dir(folder);
-    for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
-        if (suffixes.contains(file.suffix()))
-            QFile::remove(file.filePath());
+    if (!g_installApps)
+        return;
+    const QString desktop = Desktop();
+    for (const WinApp &app : g_winApps) {
+        if (app.hasShortcut && IsSelected(app.id) && CWinShortcuts::IsLinkName(g_products[app.id].selectedName))
+            QFile::remove(desktop + tr("/%1.lnk").arg(g_products[app.id].selectedName));
     }
 }
 

@@ -2,14 +2,18 @@
 
 #include "CSetupManager.h"
 #include "CWinRegistry.h"
+#include "CWinStage.h"
 #include "CZipExtractor.h"
 
 class CWinSystem;
+class QFileInfo;
 
 // The installation manager of the Windows build: the "Win/" packages, the installation folder
 // recorded in the registry, document types, the uninstall entry, desktop shortcuts and the two
 // driver installers run with administrator rights. Every system call goes through the system
 // layer it is given, so its logic runs on any build.
+// The new installation is put together whole in a stage beside the installation folder and
+// switched into place in one step; until then nothing of the earlier installation changes.
 class CWinSetupManager : public CSetupManager
 {
     Q_OBJECT
@@ -30,19 +34,43 @@ public:
     void Install() override;
     void Uninstall() override;
 
+    QStringList PlacePackages(const QStringList &files) override;
+
     void RunElevated(const QString &file, const QString &parameters);
     void InstallVirtualMidiDriver();
-    void RemoveFilesBySuffix(const QString &folder);
 
     CZipExtractor m_extractor;
 
 protected:
     bool CopyPackage(const QString &local, const QString &destination) override;
+    void PrepareForPackages() override;
+    bool IsStaged() const override;
+    PackageOwner OwnerOf(const QString &url) const override;
 
 private:
     QString InstallDirRecordKey() const;
+    // Where the installation folder whose stage is in use is recorded, so that the next run finds
+    // what a killed one left wherever it was.
+    QString StageRecordKey() const;
     QString Desktop() const;
+    CWinStage Stage() const { return CWinStage(m_system, m_installDir); }
+    // Whether the clean-up of the chosen parts takes this entry of the installation folder.
+    bool IsReplaced(const QFileInfo &entry) const;
+    void RemoveShortcuts();
+    // Undoes what a killed run left half done, before anything else.
+    void RecoverInterruptedRun();
+    bool AssembleNewTree();
+    bool Commit();
+    bool Fail(int reasonRow);
+    void FinishingSteps();
+    void DropStage();
 
     CWinSystem &m_system;
     CWinRegistry m_registry;
+    // Packages unpacked whole in the stage, in download order.
+    QStringList m_placed;
+    bool m_stageMade = false;
+    bool m_stageReady = false;
+    // What an earlier run left could not be undone: nothing is put together over it.
+    bool m_interrupted = false;
 };

@@ -55,6 +55,9 @@ public:
                             int iconIndex) = 0;
     // Copies a file, replacing the target.
     virtual bool CopyReplacing(const std::wstring &from, const std::wstring &to) = 0;
+    // Renames a folder, with everything in it, to a path on the same volume in one step; false when
+    // the target exists already or the system refuses (a file in it is open, another volume).
+    virtual bool MoveFolder(const std::wstring &from, const std::wstring &to) = 0;
     // Tells the shell that file associations changed.
     virtual void NotifyAssociationsChanged() = 0;
     // The user's desktop folder.

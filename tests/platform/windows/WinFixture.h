@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QMap>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -46,6 +48,37 @@ inline QStringList Files(const QString &root)
         files << QDir(root).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+// Every file below root with its bytes and every folder (ending in "/"), relative: two trees
+// compare equal only when they are byte for byte the same.
+inline QMap<QString, QByteArray> Tree(const QString &root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(root).relativeFilePath(path);
+        QFile file(path);
+        if (it.fileInfo().isDir())
+            tree.insert(name + QLatin1Char('/'), QByteArray());
+        else
+            tree.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<unreadable>"));
+    }
+    return tree;
+}
+
+// Runs one step of the manager up to done() and returns the last message.
+template <class Manager>
+QString RunToDone(Manager &manager, void (Manager::*step)())
+{
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    QSignalSpy done(&manager, SIGNAL(done()));
+    (manager.*step)();
+    if (done.isEmpty() && !done.wait(30000))
+        return QStringLiteral("<no done()>");
+    return messages.isEmpty() ? QString() : messages.last().first().toString();
 }
 
 // Chooses the applications given as "Key=display name" for the brand in slot brandSlot.

@@ -192,6 +192,23 @@ void Run::Files()
           "read \"" + bytes + "\"");
     Check("a copy of a missing file fails",
           !m_system.CopyReplacing(Native(m_hooks.scratch + L"/missing.txt"), Native(to)));
+
+    // The switch to a staged installation: a folder beside it and one below a stage folder.
+    const std::wstring stage = m_hooks.scratch + L"/.Stage \u03a9";
+    const std::wstring tree = m_hooks.scratch + L"/Tr\u00e4e";
+    const std::wstring aside = stage + L"/old";
+    bool made = m_hooks.makeFolder(stage) && m_hooks.makeFolder(tree) && m_hooks.makeFolder(tree + L"/Sub")
+        && m_hooks.writeFile(tree + L"/Sub/a.txt", "tree");
+    bool moved = made && m_system.MoveFolder(Native(tree), Native(aside));
+    Check("a folder moves whole below another folder on the same volume",
+          moved && !m_hooks.exists(tree) && m_hooks.readFile(aside + L"/Sub/a.txt", bytes) && bytes == "tree");
+    moved = moved && m_system.MoveFolder(Native(aside), Native(tree));
+    Check("and back to its own name", moved && !m_hooks.exists(aside) && m_hooks.exists(tree + L"/Sub/a.txt"));
+    made = m_hooks.makeFolder(aside);
+    Check("a folder is never moved onto another, an empty one included",
+          made && !m_system.MoveFolder(Native(tree), Native(aside)) && m_hooks.exists(tree + L"/Sub/a.txt"));
+    Check("a missing folder is not moved",
+          !m_system.MoveFolder(Native(m_hooks.scratch + L"/missing"), Native(stage + L"/new")) && !m_hooks.exists(stage + L"/new"));
 }
 
 void Run::Links()

@@ -1,15 +1,18 @@
+#include "CTestHttpServer.h"
 #include "CWinRegistration.h"
 #include "CWinSetupManager.h"
 #include "CWinShortcuts.h"
 #include "TextTables.h"
 #include "WinFixture.h"
+#include "ZipFixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 // The Windows manager's decisions against the simulated system: registration, shortcuts, the
-// clean-up of an earlier installation, the finishing order and the package lists.
+// clean-up of an earlier installation, the new installation put together in its stage and
+// switched to, the finishing order and the package lists.
 class tst_CWinSetupManager : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,10 @@ private slots:
     void packages();
     void installFolderIsRecordedAndFound();
     void placingReplacesAndABrokenPackageIsReported();
+    void stagedInstallation_data();
+    void stagedInstallation();
+    void killedSwitchIsUndoneByTheNextStart_data();
+    void killedSwitchIsUndoneByTheNextStart();
 };
 
 namespace {
@@ -81,6 +88,44 @@ struct Rig
     QTemporaryDir dir;
     CSimulatedWinSystem system;
     CWinSetupManager manager;
+};
+
+// The steps of a run that the workflow calls, open to the test.
+struct CStagingManager : CWinSetupManager
+{
+    using CWinSetupManager::CWinSetupManager;
+    using CWinSetupManager::PrepareForPackages;
+};
+
+const QString g_stageRecord = QStringLiteral("SOFTWARE\\Classes\\Halvexa\\Stage");
+
+// Serves each package (its path below the server's folder) as a zip of the given entries, or a
+// file other than a zip as the data of its one entry; chooses no manuals and profiles.
+bool ServePackages(CTestHttpServer &server, const QString &folder, const QMap<QString, QList<ZipEntry>> &packages)
+{
+    if (!server.Start())
+        return false;
+    for (auto package = packages.begin(); package != packages.end(); ++package) {
+        QByteArray body = package.value().value(0).data;
+        if (package.key().endsWith(QLatin1String(".zip"))) {
+            const QString path = folder + QStringLiteral("/served.zip");
+            QFile zip(path);
+            if (!WriteZip(path, package.value()) || !zip.open(QIODevice::ReadOnly))
+                return false;
+            body = zip.readAll();
+            zip.close();
+            QFile::remove(path);
+        }
+        server.ServeData(QStringLiteral("Setup_install/") + package.key(), body);
+    }
+    g_serverUrl = server.Url(QStringLiteral("Setup_install/"));
+    g_installManuals = g_installProfiles = false;
+    return true;
+}
+
+// A stand-in for the end of the process: nothing after it runs.
+struct Killed
+{
 };
 
 } // namespace
@@ -364,24 +409,26 @@ void tst_CWinSetupManager::finishRunsTheInstallersInsideOneHide()
     g_installDrivers = drivers;
     g_installMidi = midi;
     Rig rig;
-    QVERIFY(Touch(rig.Installed(QStringLiteral("Drivers/usb dmx drivers.exe"))));
-    QVERIFY(Touch(rig.Installed(QStringLiteral("loopMIDISetup.exe"))));
+    CTestHttpServer server;
+    QVERIFY(ServePackages(server, rig.dir.path(),
+                          { { "Win/Drivers.zip", { { "Drivers/usb dmx drivers.exe", "drivers" } } },
+                            { "Win/loopMIDISetup.zip", { { "loopMIDISetup.exe", "midi" } } } }));
     QVERIFY(Touch(rig.Installed(QStringLiteral("Setup.exe"))));
     connect(&rig.manager, &CSetupManager::hide, this, [&rig] { rig.system.m_log.push_back(L"hide"); });
     connect(&rig.manager, &CSetupManager::show, this, [&rig] { rig.system.m_log.push_back(L"show"); });
-    QSignalSpy done(&rig.manager, SIGNAL(done()));
 
-    rig.manager.Finish(true);
+    QCOMPARE(RunToDone(rig.manager, &CWinSetupManager::Install), QStringLiteral("Successfull ( %1 ).").arg(rig.manager.m_installDir));
 
     QStringList log;
     for (const std::wstring &entry : rig.system.m_log)
         log << QString::fromStdWString(entry).replace(rig.manager.m_installDir, QStringLiteral("{inst}"));
     QCOMPARE(log, order);
-    QCOMPARE(done.count(), 1);
-    // No application: no registry entry, no link, nothing renamed; the MIDI installer goes once run.
-    QVERIFY(rig.system.Keys().empty());
+    // No application: no registry entry but the folder's record, no link, nothing renamed; the
+    // MIDI installer goes once run, and the drivers' installer, which is part of the installation, stays.
+    QCOMPARE(AllKeys(rig.system), (QStringList{ "HKLM\\SOFTWARE", "HKLM\\SOFTWARE\\Classes", "HKLM\\SOFTWARE\\Classes\\Halvexa" }));
     QVERIFY(QFileInfo::exists(rig.Installed(QStringLiteral("Setup.exe"))));
-    QCOMPARE(QFileInfo::exists(rig.Installed(QStringLiteral("loopMIDISetup.exe"))), !midi);
+    QVERIFY(!QFileInfo::exists(rig.Installed(QStringLiteral("loopMIDISetup.exe"))));
+    QVERIFY(QFileInfo::exists(rig.Installed(QStringLiteral("Drivers/usb dmx drivers.exe"))));
     QCOMPARE(Files(rig.Desktop(QString())), QStringList());
 }
 
@@ -463,6 +510,147 @@ void tst_CWinSetupManager::placingReplacesAndABrokenPackageIsReported()
     QCOMPARE(messages.first().first().toString(), QStringLiteral("Uncompress Cuebox"));
     QVERIFY(!QFileInfo::exists(placed));
     QVERIFY(!manager.CopyPackage(rig.dir.filePath(QStringLiteral("missing.zip")), placed));
+}
+
+void tst_CWinSetupManager::stagedInstallation_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("the earlier tree less what the chosen parts replace, with the packages over it")
+        << QString() << QStringLiteral("Successfull ( {inst} ).")
+        << QStringList{ "Common.txt=common", "Cuebox.exe=new Cuebox", "Data/fixtures.xml=new fixtures",
+                        "Data/user.xml=earlier", "Firmwares.ini=[firmwares]", "Firmwares/fw.bin=fw", "Notes.TXT=earlier",
+                        "Qt/Qt5Core.dll=new Qt", "Stagel.exe=earlier", "Versions.ini=Cuebox=2.0\nStagel=\nStagel2=\nGridmo=\nSkyvo=\nVizo=",
+                        "halvexa.cfg=new cfg", "keep.xml=earlier", "setup_win_halvexa.exe=new setup" };
+    // The installer has administrator rights: it copies no link out of the earlier tree, nor
+    // follows one when it removes the stage.
+    QTest::newRow("a link in the earlier tree: nothing is put together, nothing followed")
+        << QStringLiteral("Data/elsewhere")
+        << QStringLiteral("Failed\n\nThe new installation could not be put together (the disk may be full or the folder "
+                          "read-only). The earlier installation is unchanged.")
+        << QStringList();
+}
+
+// A whole installation over an earlier one, from packages served on loopback: what is replaced
+// and what stays, and the desktop, the registry and the stage afterwards.
+void tst_CWinSetupManager::stagedInstallation()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, report);
+    QFETCH(QStringList, files);
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox" });
+    g_products[Cuebox].latestVersion = QStringLiteral("2.0");
+    g_installDrivers = g_installMidi = false;
+    Rig rig;
+    CTestHttpServer server;
+    QVERIFY(ServePackages(server, rig.dir.path(),
+                          { { "Common.zip", { { "Common.txt", "common" } } },
+                            { "Firmwares.zip", { { "Firmwares/fw.bin", "fw" } } },
+                            { "Firmwares.ini", { { QString(), "[firmwares]" } } },
+                            { "OEM/halvexa/halvexa.cfg", { { QString(), "new cfg" } } },
+                            { "Win/Qt.zip", { { "Qt/Qt5Core.dll", "new Qt" } } },
+                            { "Win/Misc.zip", { { "Data/fixtures.xml", "old fixtures" } } },
+                            { "Win/Cuebox.zip", { { "Cuebox.exe", "new Cuebox" }, { "Data/fixtures.xml", "new fixtures" } } },
+                            { "Win/Setup.zip", { { "Setup.exe", "new setup" } } } }));
+    for (const char *name : { "Cuebox.exe", "Stagel.exe", "Qt/Qt5Gui.dll", "Data/user.xml", "Versions.ini", "keep.xml",
+                              "Notes.TXT", "halvexa.cfg", "setup_win_halvexa.exe" }) {
+        QVERIFY(Touch(rig.Installed(QLatin1String(name))));
+        QFile file(rig.Installed(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("earlier") == 7);
+    }
+    const QString outside = rig.dir.filePath(QStringLiteral("Outside"));
+    QVERIFY(Touch(outside + QStringLiteral("/secret.txt")));
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(outside, rig.Installed(link)));
+    QVERIFY(Touch(rig.Desktop(QStringLiteral("Cuebox.lnk"))));
+    const QMap<QString, QByteArray> earlier = Tree(rig.manager.m_installDir);
+    const QMap<QString, QByteArray> desktop = Tree(rig.Desktop(QString()));
+
+    QCOMPARE(RunToDone(rig.manager, &CWinSetupManager::Install),
+             QString(report).replace(QStringLiteral("{inst}"), rig.manager.m_installDir));
+
+    if (files.isEmpty()) {
+        QCOMPARE(Tree(rig.manager.m_installDir), earlier);
+        QCOMPARE(Tree(rig.Desktop(QString())), desktop);
+        QCOMPARE(AllKeys(rig.system).filter(QStringLiteral("Halvexa")), QStringList{ "HKLM\\SOFTWARE\\Classes\\Halvexa" });
+    } else {
+        QStringList placed;
+        const QMap<QString, QByteArray> tree = Tree(rig.manager.m_installDir);
+        for (auto file = tree.begin(); file != tree.end(); ++file) {
+            if (!file.key().endsWith(QLatin1Char('/')))
+                placed << file.key() + QLatin1Char('=') + QString::fromUtf8(file.value());
+        }
+        QCOMPARE(placed, files);
+        // The earlier link of the chosen application is replaced only now.
+        QVERIFY(ReadAll(rig.Desktop(QStringLiteral("Cuebox.lnk"))).startsWith(QStringLiteral("TargetPath=")));
+        QCOMPARE(Text(rig.system, "SOFTWARE\\Classes\\Halvexa"), rig.manager.m_installDir);
+        QCOMPARE(Text(rig.system, "SOFTWARE\\Classes\\cuebox.hx2\\shell\\open\\command"),
+                 "\"" + QDir::toNativeSeparators(rig.Installed(QStringLiteral("Cuebox.exe"))).replace('/', '\\') + "\" \"%1\"");
+    }
+    QCOMPARE(Text(rig.system, g_stageRecord), QStringLiteral("<none>"));
+    QCOMPARE(QDir(rig.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{ "Desktop", "Halvexa Light", "Outside" }));
+    QCOMPARE(Files(outside), QStringList{ "secret.txt" });
+}
+
+void tst_CWinSetupManager::killedSwitchIsUndoneByTheNextStart_data()
+{
+    QTest::addColumn<int>("renamesBeforeKill");
+    QTest::addColumn<bool>("nextIsRemoval");
+    QTest::newRow("killed before the first rename") << 0 << false;
+    QTest::newRow("killed between the renames") << 1 << false;
+    QTest::newRow("killed after both renames, before the journal went") << 2 << false;
+    QTest::newRow("killed between the renames, the next start removes") << 1 << true;
+}
+
+// The steps of a run called one by one, so that the kill ends them where it comes; the next
+// start then finds the earlier installation in place before it does anything else.
+void tst_CWinSetupManager::killedSwitchIsUndoneByTheNextStart()
+{
+    QFETCH(int, renamesBeforeKill);
+    QFETCH(bool, nextIsRemoval);
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox" });
+    Rig rig;
+    QVERIFY(Touch(rig.Installed(QStringLiteral("Cuebox.exe"))));
+    QVERIFY(Touch(rig.Installed(QStringLiteral("keep.xml"))));
+    const QMap<QString, QByteArray> earlier = Tree(rig.manager.m_installDir);
+    const QString package = rig.manager.m_tempDir + QStringLiteral("/Cuebox.zip");
+    QVERIFY(WriteZip(package, { { QStringLiteral("Cuebox.exe"), "new Cuebox" } }));
+    const QString stage = rig.dir.filePath(QStringLiteral(".HxStage.Halvexa"));
+    {
+        CStagingManager killed(rig.system);
+        killed.m_installDir = rig.manager.m_installDir;
+        killed.m_tempDir = rig.manager.m_tempDir;
+        killed.PrepareForPackages();
+        QCOMPARE(killed.PlacePackages({ package }), QStringList());
+        int renames = 0;
+        // A kill after the last rename comes before the journal goes: the renames are then done here.
+        rig.system.m_beforeMove = [&renames, renamesBeforeKill](const std::wstring &, const std::wstring &) {
+            if (renames++ == qMin(renamesBeforeKill, 1))
+                throw Killed();
+            return true;
+        };
+        QVERIFY_EXCEPTION_THROWN(killed.Finish(true), Killed);
+        rig.system.m_beforeMove = nullptr;
+        if (renamesBeforeKill == 2)
+            QVERIFY(QDir().rename(stage + QStringLiteral("/new/Halvexa Light"), rig.manager.m_installDir));
+    }
+    QVERIFY(QFileInfo::exists(stage + QStringLiteral("/switch")));
+    QCOMPARE(Text(rig.system, g_stageRecord), rig.manager.m_installDir);
+
+    CWinSetupManager next(rig.system);
+    next.m_tempDir = rig.manager.m_tempDir;
+    next.m_installDir = rig.manager.m_installDir;
+    if (nextIsRemoval) {
+        QCOMPARE(RunToDone(next, &CWinSetupManager::Uninstall), QStringLiteral("Successfull"));
+        QCOMPARE(Files(next.m_installDir), QStringList{ "keep.xml" });
+    } else {
+        next.Install(); // the first download would start from the event loop, which never runs here
+        QCOMPARE(Tree(next.m_installDir), earlier);
+    }
+    QVERIFY(!QFileInfo::exists(stage));
+    QCOMPARE(Text(rig.system, g_stageRecord), QStringLiteral("<none>"));
 }
 
 QTEST_MAIN(tst_CWinSetupManager)

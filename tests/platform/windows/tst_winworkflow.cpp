@@ -2,6 +2,7 @@
 #include "CWinSetupManager.h"
 #include "TextTables.h"
 #include "WinFixture.h"
+#include "ZipFixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,7 +10,8 @@
 
 // A whole Windows installation and removal against the sample download server on loopback, with
 // the simulated system: packages in place, registry and links as installed, and nothing of ours
-// left in the registry or on the desktop afterwards.
+// left in the registry or on the desktop afterwards; and the faults after which the earlier
+// installation must be exactly as it was.
 class tst_WinWorkflow : public QObject
 {
     Q_OBJECT
@@ -17,19 +19,74 @@ class tst_WinWorkflow : public QObject
 private slots:
     void initTestCase();
     void installThenRemove();
+    void faultLeavesTheEarlierInstallation_data();
+    void faultLeavesTheEarlierInstallation();
+    void failedPackageKeepsItsApplication();
 };
 
 namespace {
 
-// Runs one step of the manager up to done() and returns the last message.
-QString RunToDone(CWinSetupManager &manager, void (CWinSetupManager::*step)())
+const QStringList g_sampleApps = { "Cuebox=Cuebox", "Gridmo=Gridmo", "SkyVo=SkyVo", "Vizo=Vizo", "Rigkit=Rig Kit" };
+const QString g_stageRecord = QStringLiteral("SOFTWARE\\Classes\\Halvexa\\Stage");
+
+// The sample server on loopback, a simulated system and an installation folder with a blank.
+struct SampleRun
 {
-    QSignalSpy messages(&manager, SIGNAL(message(QString)));
-    QSignalSpy done(&manager, SIGNAL(done()));
-    (manager.*step)();
-    if (done.isEmpty() && !done.wait(30000))
-        return QStringLiteral("<no done()>");
-    return messages.isEmpty() ? QString() : messages.last().first().toString();
+    QTemporaryDir dir;
+    CTestHttpServer server;
+    CSimulatedWinSystem system;
+    QString install;
+
+    bool Start()
+    {
+        server.ServeFolder(QStringLiteral(SAMPLE_SERVER_ROOT));
+        install = dir.filePath(QStringLiteral("Program Files/Halvexa"));
+        system.m_desktop = Desktop().toStdWString();
+        return dir.isValid() && server.Start() && QDir().mkpath(Desktop());
+    }
+    QString Desktop() const { return dir.filePath(QStringLiteral("Desktop")); }
+    // Chooses the sample's applications with the drivers, the MIDI driver and the manuals.
+    void ChooseAll()
+    {
+        ChooseApps(BrandSlot(QStringLiteral("halvexa")), g_sampleApps);
+        g_serverUrl = server.Url(QStringLiteral("Setup_install/"));
+        g_installDrivers = g_installMidi = g_installManuals = true;
+    }
+    // Installs with a fresh manager, as the next start of the installer would; arrange sees it first.
+    QString Install(const std::function<void(CWinSetupManager &)> &arrange = {})
+    {
+        CWinSetupManager manager(system);
+        manager.m_tempDir = dir.filePath(QStringLiteral("temp folder"));
+        manager.LoadInstallDir();
+        manager.SetInstallDir(install);
+        if (arrange)
+            arrange(manager);
+        return RunToDone(manager, &CWinSetupManager::Install);
+    }
+    // A package made here in place of the sample's, whole in its directory but with its data
+    // damaged, so that it arrives and then fails to unpack.
+    bool ServeDamaged(const QString &package)
+    {
+        const QString path = dir.filePath(QStringLiteral("damaged.zip"));
+        const QByteArray content("content that is damaged once stored");
+        QFile zip(path);
+        if (!WriteZip(path, { { QStringLiteral("Damaged.txt"), content } }, "IBM866", true) || !zip.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = zip.readAll();
+        const int at = bytes.indexOf(content);
+        if (at < 0)
+            return false;
+        bytes[at] = 'X';
+        server.ServeData(QStringLiteral("Setup_install/") + package, bytes);
+        return true;
+    }
+};
+
+bool Overwrite(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -42,29 +99,22 @@ void tst_WinWorkflow::initTestCase()
 
 void tst_WinWorkflow::installThenRemove()
 {
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    CTestHttpServer server;
-    server.ServeFolder(QStringLiteral(SAMPLE_SERVER_ROOT));
-    QVERIFY(server.Start());
-    ChooseApps(BrandSlot(QStringLiteral("halvexa")),
-               { "Cuebox=Cuebox", "Gridmo=Gridmo", "SkyVo=SkyVo", "Vizo=Vizo", "Rigkit=Rig Kit" });
-    g_serverUrl = server.Url(QStringLiteral("Setup_install/"));
-    g_installDrivers = g_installMidi = g_installManuals = true;
-
-    CSimulatedWinSystem system;
-    system.m_desktop = dir.filePath(QStringLiteral("Desktop")).toStdWString();
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Desktop"))));
-    const QString install = dir.filePath(QStringLiteral("Program Files/Halvexa"));
-    {
-        CWinSetupManager manager(system);
-        manager.m_tempDir = dir.filePath(QStringLiteral("temp folder"));
-        manager.SetInstallDir(install);
-        connect(&manager, &CSetupManager::hide, this, [&system] { system.m_log.push_back(L"hide"); });
-        connect(&manager, &CSetupManager::show, this, [&system] { system.m_log.push_back(L"show"); });
-        QCOMPARE(RunToDone(manager, &CWinSetupManager::Install), QStringLiteral("Successfull ( %1 ).").arg(install));
-        QVERIFY(!QFileInfo::exists(manager.m_tempDir));
-    }
+    SampleRun run;
+    QVERIFY2(run.Start(), qPrintable(run.dir.errorString()));
+    run.ChooseAll();
+    CSimulatedWinSystem &system = run.system;
+    const QString install = run.install;
+    QTemporaryDir &dir = run.dir;
+    QCOMPARE(run.Install([this, &system](CWinSetupManager &manager) {
+                 connect(&manager, &CSetupManager::hide, this, [&system] { system.m_log.push_back(L"hide"); });
+                 connect(&manager, &CSetupManager::show, this, [&system] { system.m_log.push_back(L"show"); });
+             }),
+             QStringLiteral("Successfull ( %1 ).").arg(install));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("temp folder"))));
+    // The stage beside the folder and its record are gone with the run.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("Program Files"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{ "Halvexa" });
+    QCOMPARE(StoredText(system, WinRoot::LocalMachine, g_stageRecord, QString()), QStringLiteral("<none>"));
 
     const QStringList files = Files(install);
     for (const char *expected : { "Cuebox.exe", "GRIDMO.exe", "Sky-Vo 2.exe", "Vizo.exe", "Rigkit.exe",
@@ -96,10 +146,11 @@ void tst_WinWorkflow::installThenRemove()
     // A later run finds the folder and removes what it made.
     ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox", "Stagel=Stagel", "Stagel2=Stagel 2",
                                                       "Gridmo=Gridmo", "SkyVo=SkyVo", "Vizo=Vizo", "Rigkit=Rig Kit" });
-    CWinSetupManager remover(system);
+    CWinSetupManager remover(run.system);
     remover.LoadInstallDir();
     QCOMPARE(remover.m_previousDir, install);
     QCOMPARE(RunToDone(remover, &CWinSetupManager::Uninstall), QStringLiteral("Successfull"));
+
 
     QCOMPARE(QDir(dir.filePath(QStringLiteral("Desktop"))).entryList(QDir::Files), QStringList());
     for (const QString &key : AllKeys(system)) {
@@ -109,6 +160,98 @@ void tst_WinWorkflow::installThenRemove()
     }
     const QStringList left = Files(install);
     QCOMPARE(left.filter(QRegularExpression(QStringLiteral("\\.exe$"))), QStringList());
+}
+
+void tst_WinWorkflow::faultLeavesTheEarlierInstallation_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("report");
+    const QString unchanged = QStringLiteral(" The earlier installation is unchanged.");
+    const QString notAssembled =
+        QStringLiteral("Failed\n\nThe new installation could not be put together (the disk may be full or the folder read-only).")
+        + unchanged;
+    const QString stopped = QStringLiteral("Failed\n\nThe installation was stopped.") + unchanged;
+    QTest::newRow("Qt.zip fails to unpack: no application can be replaced")
+        << "damaged Win/Qt.zip" << QStringLiteral("Failed\n\nNothing could be installed.") + unchanged;
+    QTest::newRow("a stop while the packages are unpacked") << "stop at Uncompress Misc" << stopped;
+    QTest::newRow("a stop at the finishing step, before the switch") << "stop at Finalize installation" << stopped;
+    QTest::newRow("the folder cannot be moved aside (a program in it runs)") << "refuse move 1" << notAssembled;
+    QTest::newRow("the new tree cannot be moved into place: the switch is undone") << "refuse move 2" << notAssembled;
+}
+
+// An earlier installation that this run would change everywhere: after the fault the folder, the
+// desktop and the registry are exactly as they were, no installer ran, and no stage is left.
+void tst_WinWorkflow::faultLeavesTheEarlierInstallation()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, report);
+    SampleRun run;
+    QVERIFY2(run.Start(), qPrintable(run.dir.errorString()));
+    run.ChooseAll();
+    QCOMPARE(run.Install(), QStringLiteral("Successfull ( %1 ).").arg(run.install));
+    for (const char *name : { "Cuebox.exe", "Qt/qt.conf", "Versions.ini", "setup_win_halvexa.exe", "Drivers/usb dmx drivers.exe" })
+        QVERIFY(Overwrite(run.install + QLatin1Char('/') + QLatin1String(name), QByteArrayLiteral("earlier ") + name));
+    QVERIFY(Overwrite(run.install + QStringLiteral("/Show files/Tonight.hx2"), "the user's own"));
+    QVERIFY(Overwrite(run.Desktop() + QStringLiteral("/Cuebox.lnk"), "earlier link"));
+    const QMap<QString, QByteArray> tree = Tree(run.install);
+    const QMap<QString, QByteArray> desktop = Tree(run.Desktop());
+    const QStringList keys = AllKeys(run.system);
+    const QString command = StoredText(run.system, WinRoot::LocalMachine,
+                                       QStringLiteral("SOFTWARE\\Classes\\cuebox.hx2\\shell\\open\\command"), QString());
+    run.system.m_log.clear();
+
+    run.ChooseAll();
+    if (fault.startsWith(QLatin1String("damaged ")))
+        QVERIFY(run.ServeDamaged(fault.section(QLatin1Char(' '), 1)));
+    int moves = 0;
+    const int refused = fault.startsWith(QLatin1String("refuse move ")) ? fault.section(QLatin1Char(' '), 2).toInt() : 0;
+    run.system.m_beforeMove = [&moves, refused](const std::wstring &, const std::wstring &) { return ++moves != refused; };
+    const QString stopAt = fault.startsWith(QLatin1String("stop at ")) ? fault.mid(8) : QString();
+    QCOMPARE(run.Install([&stopAt](CWinSetupManager &manager) {
+                 connect(&manager, &CSetupManager::message, &manager, [&manager, &stopAt](const QString &text) {
+                     if (!stopAt.isEmpty() && text == stopAt)
+                         manager.Stop();
+                 });
+             }),
+             report);
+
+    QCOMPARE(Tree(run.install), tree);
+    QCOMPARE(Tree(run.Desktop()), desktop);
+    QCOMPARE(AllKeys(run.system), keys);
+    QCOMPARE(StoredText(run.system, WinRoot::LocalMachine, QStringLiteral("SOFTWARE\\Classes\\cuebox.hx2\\shell\\open\\command"),
+                        QString()),
+             command);
+    QCOMPARE(run.system.m_log, std::vector<std::wstring>());
+    QCOMPARE(QDir(run.dir.filePath(QStringLiteral("Program Files"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{ "Halvexa" });
+    // A refused move is not retried: the way back takes the others.
+    if (refused)
+        QCOMPARE(moves, refused == 1 ? 1 : 3);
+}
+
+// A package of one application that fails to unpack takes only that application out: it keeps
+// its earlier files and version, the others are replaced.
+void tst_WinWorkflow::failedPackageKeepsItsApplication()
+{
+    SampleRun run;
+    QVERIFY2(run.Start(), qPrintable(run.dir.errorString()));
+    run.ChooseAll();
+    QCOMPARE(run.Install(), QStringLiteral("Successfull ( %1 ).").arg(run.install));
+    const QMap<QString, QByteArray> installed = Tree(run.install);
+    QVERIFY(Overwrite(run.install + QStringLiteral("/Cuebox.exe"), "earlier Cuebox"));
+    QVERIFY(Overwrite(run.install + QStringLiteral("/GRIDMO.exe"), "earlier Gridmo"));
+
+    run.ChooseAll();
+    g_products[Cuebox].installedVersion = QStringLiteral("0.9");
+    QVERIFY(run.ServeDamaged(QStringLiteral("Win/Cuebox.zip")));
+    QCOMPARE(run.Install(),
+             QStringLiteral("Successfull ( %1 ).\n\nWARNING - Missing files :\n\nCuebox.zip").arg(run.install));
+
+    const QMap<QString, QByteArray> tree = Tree(run.install);
+    QCOMPARE(tree.value(QStringLiteral("Cuebox.exe")), QByteArray("earlier Cuebox"));
+    QCOMPARE(tree.value(QStringLiteral("GRIDMO.exe")), installed.value(QStringLiteral("GRIDMO.exe")));
+    QVERIFY(!tree.contains(QStringLiteral("Damaged.txt")));
+    QVERIFY(tree.value(QStringLiteral("Versions.ini")).startsWith("Cuebox=0.9\n"));
 }
 
 QTEST_MAIN(tst_WinWorkflow)
