@@ -30,10 +30,10 @@ bool IsSuccessStatus(const QNetworkReply *reply)
 }
 
 // The network layer retries a connection that the server closed mid-body and can then report the
-// cut body as complete; the announced length tells. A compressed body is announced compressed.
+// cut body as complete; the announced length tells.
 bool IsWholeBody(const QNetworkReply *reply, qint64 received)
 {
-    if (!reply->hasRawHeader("Content-Length") || reply->hasRawHeader("Content-Encoding"))
+    if (!reply->hasRawHeader("Content-Length"))
         return true;
     // After a retried redirect the headers of the earlier answer are merged in front ("25, 8").
     bool ok = false;
@@ -98,6 +98,9 @@ void CDownloadManager::execute()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setTransferTimeout(m_stallTimeout);
+    // The listed size and hash are those of the stored bytes. Asking for them as they are also keeps
+    // the network layer from inflating a compressed answer, whose size nothing would bound.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_downloadTime.start();
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(ReadBufferSize);

@@ -376,7 +376,8 @@ void tst_SignedServer::nginxOverHttps()
     QVERIFY2(m_config->m_connected, qPrintable(m_config->m_manifestLoader.m_reason));
     QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
 
-    // Every file the manifest lists arrives checked, the text files compressed on the way.
+    // Every file the manifest lists arrives checked, and as it is stored, though nginx compresses
+    // text for clients that ask for it.
     CDownloadManager downloader;
     downloader.m_folder = QDir(m_root->path()).filePath(QStringLiteral("tmp")) + QLatin1Char('/');
     const QStringList listed = QString::fromUtf8(TreeFile(ManifestPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
@@ -398,7 +399,8 @@ void tst_SignedServer::nginxOverHttps()
     QCOMPARE(manager.m_placed.size(), 6);
     QCOMPARE(messages.last().at(0).toString(), GetText(737) + QStringLiteral(" ( %1 ).").arg(manager.m_installDir));
     QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Manifest.sig")));
-    QVERIFY(nginx.RequestLog(true).contains(QStringLiteral("GET /Setup_install/Versions.ini")));
+    QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Versions.ini")));
+    QCOMPARE(nginx.RequestLog(true), QStringList());
 }
 
 QTEST_MAIN(tst_SignedServer)

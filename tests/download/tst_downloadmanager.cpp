@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <zlib.h>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -79,6 +81,23 @@ QByteArray Pattern(int size)
     return data;
 }
 
+// data as a gzip stream, as a server sends it with "Content-Encoding: gzip".
+QByteArray Gzip(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(static_cast<int>(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -126,6 +145,8 @@ private slots:
     void checkedBody_data();
     void checkedBody();
     void bodyPastExpectedSizeStopsAtOnce();
+    void compressedAnswerIsNeverInflated_data();
+    void compressedAnswerIsNeverInflated();
     void throughSystemProxy();
     void secondExecuteIsIgnored();
     void unwritableFolder();
@@ -337,6 +358,33 @@ void tst_DownloadManager::bodyPastExpectedSizeStopsAtOnce()
     QVERIFY(Run(m_server->Url(QStringLiteral("Drivers.zip"))));
     QVERIFY(!m_manager->m_success);
     QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::compressedAnswerIsNeverInflated_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("whole: kept as sent") << false;
+    QTest::newRow("shorter than announced: fails") << true;
+}
+
+void tst_DownloadManager::compressedAnswerIsNeverInflated()
+{
+    QFETCH(bool, cut);
+    // 64 MiB of zeros in some 64 KiB: inflated, it would be the file.
+    const QByteArray bomb = Gzip(QByteArray(64 * 1024 * 1024, '\0'));
+    QVERIFY(!bomb.isEmpty());
+    m_server->ServeData(QStringLiteral("Common.zip"), bomb);
+    m_server->AddHeader(QStringLiteral("Common.zip"), "Content-Encoding", "gzip");
+    if (cut)
+        m_server->SetCutAfter(QStringLiteral("Common.zip"), bomb.size() / 2);
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Common.zip"))));
+    QCOMPARE(m_manager->m_success, !cut);
+    if (cut)
+        QCOMPARE(FolderEntries(m_folder), QStringList());
+    else
+        QVERIFY(ReadFile(m_manager->m_url) == bomb);
+    QCOMPARE(m_server->RequestHeader(0, "Accept-Encoding"), QByteArray("identity"));
 }
 
 void tst_DownloadManager::throughSystemProxy()
