@@ -35,6 +35,7 @@ void CManifestLoader::Load(const QString &folder)
     g_manifest.Clear();
     m_reason.clear();
     m_manifestPath.clear();
+    m_failure = DownloadFailure();
     m_loading = true;
     m_downloader.m_folder = folder;
     m_downloader.m_sizeLimit = ManifestSizeLimit;
@@ -62,6 +63,7 @@ void CManifestLoader::Fetch(const QString &file)
 void CManifestLoader::OnDownloadFinished()
 {
     if (!m_downloader.m_success) {
+        m_failure = m_downloader.m_failure;
         Fail(QStringLiteral("%1 could not be fetched").arg(m_downloader.m_url));
     } else if (m_manifestPath.isEmpty()) {
         m_manifestPath = m_downloader.m_url;

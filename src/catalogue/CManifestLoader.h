@@ -21,6 +21,8 @@ public:
 
     // Why the last load failed, for the log.
     QString m_reason;
+    // How the download of the manifest or its signature failed; kind None when both arrived.
+    DownloadFailure m_failure;
 
 signals:
     void loaded(bool verified);

@@ -108,7 +108,7 @@ void CSetupConfig::OnManifestLoaded(bool verified)
     if (verified)
         LoadStep(QString());
     else
-        End(false);
+        End(false, m_manifestLoader.m_failure);
 }
 
 void CSetupConfig::OnDownloadFinished()
@@ -118,7 +118,7 @@ void CSetupConfig::OnDownloadFinished()
     if (m_downloader.m_success && QFileInfo::exists(m_downloader.m_url))
         LoadStep(m_downloader.m_url);
     else
-        End(false);
+        End(false, m_downloader.m_failure);
 }
 
 void CSetupConfig::OnDownloadCanceled()
@@ -131,12 +131,16 @@ void CSetupConfig::OnTimeLimit()
     // Cancels the download under way or the one about to start; the cancel ends the sequence.
     if (m_ready)
         return;
+    m_failure.kind = DownloadFailure::TimedOut;
     m_manifestLoader.Cancel();
     m_downloader.downloadCanceled();
 }
 
-void CSetupConfig::End(bool connected)
+void CSetupConfig::End(bool connected, const DownloadFailure &failure)
 {
+    // The time limit has named its cause before it cancelled what was under way.
+    if (failure.kind != DownloadFailure::None)
+        m_failure = failure;
     m_deadline.stop();
     m_connected = connected;
     m_ready = true;

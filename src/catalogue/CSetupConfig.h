@@ -35,6 +35,8 @@ public:
     int m_timeLimit = 120000;
     // With a built-in key, the server's signed manifest is fetched and checked before anything else.
     CManifestLoader m_manifestLoader;
+    // Why loading ended without a connection, for the line under the no-connection box.
+    DownloadFailure m_failure;
 
 public slots:
     void OnDownloadFinished();
@@ -45,7 +47,7 @@ private slots:
     void OnTimeLimit();
 
 private:
-    void End(bool connected);
+    void End(bool connected, const DownloadFailure &failure = DownloadFailure());
     void LoadStep(const QString &path);
     void Obtain(const QString &file, const QString &url);
     void ReadBrandFile(const QString &path);

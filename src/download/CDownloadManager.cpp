@@ -2,12 +2,14 @@
 
 #include "CDlProgressBarDlg.h"
 #include "CDlProgressBarWnd.h"
+#include "CEnvironmentProxyFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include <utility>
@@ -30,10 +32,10 @@ bool IsSuccessStatus(const QNetworkReply *reply)
 }
 
 // The network layer retries a connection that the server closed mid-body and can then report the
-// cut body as complete; the announced length tells. A compressed body is announced compressed.
+// cut body as complete; the announced length tells.
 bool IsWholeBody(const QNetworkReply *reply, qint64 received)
 {
-    if (!reply->hasRawHeader("Content-Length") || reply->hasRawHeader("Content-Encoding"))
+    if (!reply->hasRawHeader("Content-Length"))
         return true;
     // After a retried redirect the headers of the earlier answer are merged in front ("25, 8").
     bool ok = false;
@@ -45,8 +47,9 @@ bool IsWholeBody(const QNetworkReply *reply, qint64 received)
 
 CDownloadManager::CDownloadManager()
 {
-    // Users behind a company proxy expect its settings to hold (http_proxy and https_proxy on Linux).
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // Users behind a company proxy expect its settings to hold (http_proxy and https_proxy on Linux,
+    // in either case).
+    QNetworkProxyFactory::setApplicationProxyFactory(new CEnvironmentProxyFactory);
 }
 
 CDownloadManager::~CDownloadManager()
@@ -83,6 +86,8 @@ void CDownloadManager::execute()
     m_finishPending = true;
     m_writeFailed = false;
     m_checkFailed = false;
+    m_failure = DownloadFailure();
+    m_sslErrors.clear();
     m_bodyHash.Reset();
     m_requestedUrl = url;
     if (m_showDialog)
@@ -90,6 +95,7 @@ void CDownloadManager::execute()
 
     if (!OpenPartialFile()) {
         m_url = localFileName(url);
+        m_failure.kind = DownloadFailure::WriteFailed;
         EndDownload();
         return;
     }
@@ -98,11 +104,17 @@ void CDownloadManager::execute()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
     request.setTransferTimeout(m_stallTimeout);
+    // The listed size and hash are those of the stored bytes. Asking for them as they are also keeps
+    // the network layer from inflating a compressed answer, whose size nothing would bound.
+    request.setRawHeader("Accept-Encoding", "identity");
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    m_throughProxy = !proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy;
     m_downloadTime.start();
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(ReadBufferSize);
     connect(m_reply, SIGNAL(downloadProgress(qint64, qint64)), this, SLOT(downloadProgress(qint64, qint64)));
     connect(m_reply, SIGNAL(readyRead()), this, SLOT(OnDataReceived()));
+    connect(m_reply, SIGNAL(sslErrors(QList<QSslError>)), this, SLOT(OnSslErrors(QList<QSslError>)));
     connect(m_reply, SIGNAL(finished()), this, SLOT(downloadFinished()));
 }
 
@@ -148,6 +160,11 @@ void CDownloadManager::OnCancelDelivered()
     m_dropQueuedStart = false;
 }
 
+void CDownloadManager::OnSslErrors(const QList<QSslError> &errors)
+{
+    m_sslErrors += errors;
+}
+
 void CDownloadManager::downloadFinished()
 {
     QNetworkReply *reply = m_reply;
@@ -159,16 +176,47 @@ void CDownloadManager::downloadFinished()
     m_reply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
 
-    // A redirect that could not be followed also ends here, without an error but with a 3xx status.
-    bool answered = reply->error() == QNetworkReply::NoError && IsSuccessStatus(reply);
-    if (answered && WriteReceived(reply))
-        answered = IsWholeBody(reply, m_partialFile->pos()) && IsExpectedBody();
-    if (answered || m_writeFailed) {
+    m_failure = ReceiveBody(reply);
+    if (m_failure.kind == DownloadFailure::None || m_failure.kind == DownloadFailure::WriteFailed) {
         m_url = localFileName(m_requestedUrl);
-        m_success = !m_writeFailed && KeepPartialFile(m_url);
+        if (m_failure.kind == DownloadFailure::None && !KeepPartialFile(m_url))
+            m_failure.kind = DownloadFailure::WriteFailed;
+    }
+    m_success = m_failure.kind == DownloadFailure::None;
+    // A body that broke the expectation has been logged as it was found.
+    if (!m_success && m_failure.kind != DownloadFailure::Mismatch) {
+        QStringList details{m_failure.kind == DownloadFailure::WriteFailed
+                                ? QStringLiteral("the file cannot be written in %1").arg(m_folder)
+                                : reply->errorString()};
+        for (const QSslError &error : qAsConst(m_sslErrors))
+            details << error.errorString();
+        qWarning("Download of %s failed (HTTP status %d): %s", qPrintable(m_requestedUrl.toString()),
+                 m_failure.httpStatus, qPrintable(details.join(QStringLiteral("; "))));
     }
     reply->deleteLater();
     EndDownload();
+}
+
+DownloadFailure CDownloadManager::ReceiveBody(QNetworkReply *reply)
+{
+    DownloadFailure failure;
+    failure.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Our own abort ends the reply with an error of its own; what made us abort is the cause.
+    if (m_writeFailed) {
+        failure.kind = DownloadFailure::WriteFailed;
+    } else if (m_checkFailed) {
+        failure.kind = DownloadFailure::Mismatch;
+    } else if (reply->error() != QNetworkReply::NoError || !IsSuccessStatus(reply)) {
+        // A redirect that could not be followed also ends here, without an error but with a 3xx status.
+        failure = DownloadFailure::FromReply(reply->error(), m_sslErrors, failure.httpStatus, m_throughProxy);
+    } else if (!WriteReceived(reply)) {
+        failure.kind = m_writeFailed ? DownloadFailure::WriteFailed : DownloadFailure::Mismatch;
+    } else if (!IsWholeBody(reply, m_partialFile->pos())) {
+        failure.kind = DownloadFailure::Network;
+    } else if (!IsExpectedBody()) {
+        failure.kind = DownloadFailure::Mismatch;
+    }
+    return failure;
 }
 
 QString CDownloadManager::localFileName(const QUrl &url)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "CSha256.h"
+#include "DownloadFailure.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSslError>
 #include <QString>
 #include <QUrl>
 
@@ -48,6 +51,8 @@ public:
     QByteArray m_expectedSha256;
     // Without an expected size: a body longer than this fails the same way. Negative: no limit.
     qint64 m_sizeLimit = -1;
+    // Why the last download failed; kind None after a success.
+    DownloadFailure m_failure;
 
     // The speed shown beside the bar, for example "12.5 kB/s".
     static QString SpeedText(qint64 bytesReceived, qint64 elapsedMs);
@@ -65,6 +70,7 @@ public slots:
 private slots:
     void OnDataReceived();
     void OnCancelDelivered();
+    void OnSslErrors(const QList<QSslError> &errors);
 
 private:
     QString localFileName(const QUrl &url);
@@ -74,6 +80,7 @@ private:
     bool WriteReceived(QNetworkReply *reply);
     bool KeepPartialFile(const QString &path);
     bool IsExpectedBody();
+    DownloadFailure ReceiveBody(QNetworkReply *reply);
     void EndDownload();
 
     // The body goes to disk as it arrives and gets its final name only once it is complete.
@@ -86,6 +93,10 @@ private:
     QByteArray m_copyBlock;
     // The local name comes from the URL the owner asked for, not from where a redirect led.
     QUrl m_requestedUrl;
+    // The certificate problems of the current reply, for the cause of its failure.
+    QList<QSslError> m_sslErrors;
+    // The current request goes through a proxy.
+    bool m_throughProxy = false;
     // A cancel while idle also drops a start that was queued before it (see downloadCanceled).
     bool m_dropQueuedStart = false;
 };

@@ -27,6 +27,7 @@ constexpr int TextDownloading = 739;
 constexpr int TextNothingInstalled = 852;
 constexpr int TextStopped = 854;
 constexpr int TextEarlierUnchanged = 855;
+constexpr int TextNotMatchingListing = 868;
 
 // A real folder at path, not a link or junction that leads to someone else's.
 bool IsRealFolder(const QString &path)
@@ -73,6 +74,7 @@ void CSetupManager::Install()
     m_arrived.clear();
     m_urlOfArrived.clear();
     m_missingUrls.clear();
+    m_unmatchedFiles.clear();
     if (g_installApps) {
         m_packages << g_serverUrl + QStringLiteral("Common.zip")
                    << g_serverUrl + QStringLiteral("Firmwares.zip")
@@ -165,6 +167,8 @@ void CSetupManager::OnDownloadFinished()
     } else {
         m_missingFiles << QFileInfo(local).fileName();
         m_missingUrls << url;
+        if (m_downloader.m_failure.kind == DownloadFailure::Mismatch)
+            m_unmatchedFiles << QFileInfo(local).fileName();
     }
 
     ++m_packageIndex;
@@ -365,6 +369,10 @@ void CSetupManager::Finish(bool success)
         if (!m_failureReason.isEmpty())
             text += QStringLiteral("\n\n") + m_failureReason;
     }
+    // Tampered with, or a stale mirror: not the same as a file that did not come, and often the
+    // reason why nothing could be installed.
+    if (!m_unmatchedFiles.isEmpty())
+        text += QStringLiteral("\n\n") + GetText(TextNotMatchingListing) + QLatin1Char('\n') + m_unmatchedFiles.join(QLatin1Char('\n'));
     FinishWithMessage(text);
 }
 

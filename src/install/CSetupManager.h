@@ -128,6 +128,8 @@ private:
     QStringList m_arrived;
     QHash<QString, QString> m_urlOfArrived;
     QStringList m_missingUrls;
+    // Missing files that arrived other than the server's signed listing gives them.
+    QStringList m_unmatchedFiles;
     // Applications were chosen when the run began.
     bool m_appsChosen = false;
 };

@@ -7,6 +7,7 @@
 #include "SetupResources.h"
 #include "SetupState.h"
 #include "TextContrast.h"
+#include "TextTables.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -44,11 +45,16 @@ void WaitForCatalogue(const CSetupConfig &config)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void ShowNoConnectionBox()
+void ShowNoConnectionBox(const DownloadFailure &failure)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("ERROR"));
     box.setText(QStringLiteral("Requires an internet connection to continue the installation..."));
+    // A certificate, a proxy or the server can be at fault rather than the connection; one line says
+    // which, in the user's language (the wizard has not loaded the texts on this path).
+    if (g_textTable[0].isEmpty())
+        InitLanguage();
+    box.setInformativeText(failure.Cause());
     box.setIconPixmap(QPixmap(QStringLiteral(":/Setup/Images/NoInternet.png")));
     box.exec();
 }
@@ -93,7 +99,7 @@ int RunInstaller()
     config.LoadCatalogue();
     WaitForCatalogue(config);
     if (!config.m_connected) {
-        ShowNoConnectionBox();
+        ShowNoConnectionBox(config.m_failure);
         // No wizard takes the manager over on this path.
         const std::unique_ptr<CSetupManager> manager(config.m_manager);
         config.m_manager = nullptr;

@@ -81,7 +81,8 @@ private slots:
     void catalogue();
     void buildWithoutKeyTakesUnsignedServer();
     void drippingManifestEndsWithinTimeLimit();
-    void badSignatureShowsNoConnectionBox();
+    void noConnectionBox_data();
+    void noConnectionBox();
     void packages_data();
     void packages();
     void nginxOverHttps();
@@ -242,12 +243,30 @@ void tst_SignedServer::drippingManifestEndsWithinTimeLimit()
     // The manifest's own download is given up too, not left to go on behind the no-connection box.
     QCOMPARE(loaded.count(), 1);
     QVERIFY(m_config->m_manifestLoader.m_reason.contains(QStringLiteral("given up")));
+    QCOMPARE(int(m_config->m_failure.kind), int(DownloadFailure::TimedOut));
     QVERIFY(!m_server->RequestLog().contains(BrandPath));
 }
 
-void tst_SignedServer::badSignatureShowsNoConnectionBox()
+void tst_SignedServer::noConnectionBox_data()
 {
-    m_server->ServeData(SignaturePath, CTestSigner().Sign(TreeFile(ManifestPath)));
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("causeLines");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("bad signature: no cause to name") << 0 << QStringList()
+                                                    << QByteArray("the signature does not match the manifest and the built-in key");
+    QTest::newRow("the server answers 404: named below the box")
+        << 404 << QStringList{QStringLiteral("cause The server answered 404.")} << QByteArray("status 404");
+}
+
+void tst_SignedServer::noConnectionBox()
+{
+    QFETCH(int, status);
+    QFETCH(QStringList, causeLines);
+    QFETCH(QByteArray, logged);
+    if (status != 0)
+        m_server->SetStatus(SignaturePath, status);
+    else
+        m_server->ServeData(SignaturePath, CTestSigner().Sign(TreeFile(ManifestPath)));
     // The start-up as main runs it, in a process of its own named like the brand's installer.
     const QDir root(m_root->path());
     QVERIFY(root.mkdir(QStringLiteral("runtime")));
@@ -257,6 +276,8 @@ void tst_SignedServer::badSignatureShowsNoConnectionBox()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TMPDIR"), root.filePath(QStringLiteral("tmp")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    // The cause line in English, whatever the caller's locale.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
@@ -266,9 +287,9 @@ void tst_SignedServer::badSignatureShowsNoConnectionBox()
     QVERIFY(finished.wait(60000));
 
     QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             (QStringList{QStringLiteral("box ERROR|Requires an internet connection to continue the installation..."),
-                          QStringLiteral("brand setup_win_halvexa")}));
-    QVERIFY(probe.readAllStandardError().contains("the signature does not match the manifest and the built-in key"));
+             QStringList{QStringLiteral("box ERROR|Requires an internet connection to continue the installation...")}
+                 + causeLines + QStringList{QStringLiteral("brand setup_win_halvexa")});
+    QVERIFY(probe.readAllStandardError().contains(logged));
     QCOMPARE(m_server->RequestLog(), (QStringList{ManifestPath, SignaturePath}));
     QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("tmp/HxSetupTemp"))));
 }
@@ -336,9 +357,13 @@ void tst_SignedServer::packages()
     QVERIFY(!manager.m_unpacked.contains(package));
     QString report = GetText(737) + QStringLiteral(" ( %1 ).").arg(manager.m_installDir);
     if (!missing.isEmpty())
-        report += QStringLiteral("\n\nWARNING - Missing files :\n\n") + missing.join(QLatin1Char('\n'));
+        report += QStringLiteral("\n\nWARNING - Missing files :\n\n") + missing.join(QLatin1Char('\n'))
+            // Only the file that failed its own check, not those withdrawn with it.
+            + QStringLiteral("\n\nNot matching the signed listing:\n") + package;
+    // What the applications cannot do without failed its check: the report says why nothing came.
     if (nothingInstalled)
-        report = QStringLiteral("Failed\n\nNothing could be installed. The earlier installation is unchanged.");
+        report = QStringLiteral("Failed\n\nNothing could be installed. The earlier installation is unchanged.")
+            + QStringLiteral("\n\nNot matching the signed listing:\n") + package;
     QCOMPARE(messages.last().at(0).toString(), report);
     // The failed package was asked for twice, as any failed download.
     if (!package.isEmpty())
@@ -376,7 +401,8 @@ void tst_SignedServer::nginxOverHttps()
     QVERIFY2(m_config->m_connected, qPrintable(m_config->m_manifestLoader.m_reason));
     QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
 
-    // Every file the manifest lists arrives checked, the text files compressed on the way.
+    // Every file the manifest lists arrives checked, and as it is stored, though nginx compresses
+    // text for clients that ask for it.
     CDownloadManager downloader;
     downloader.m_folder = QDir(m_root->path()).filePath(QStringLiteral("tmp")) + QLatin1Char('/');
     const QStringList listed = QString::fromUtf8(TreeFile(ManifestPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
@@ -398,7 +424,8 @@ void tst_SignedServer::nginxOverHttps()
     QCOMPARE(manager.m_placed.size(), 6);
     QCOMPARE(messages.last().at(0).toString(), GetText(737) + QStringLiteral(" ( %1 ).").arg(manager.m_installDir));
     QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Manifest.sig")));
-    QVERIFY(nginx.RequestLog(true).contains(QStringLiteral("GET /Setup_install/Versions.ini")));
+    QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Versions.ini")));
+    QCOMPARE(nginx.RequestLog(true), QStringList());
 }
 
 QTEST_MAIN(tst_SignedServer)

@@ -3,10 +3,14 @@
 #include "CDownloadManager.h"
 #include "CTestHttpServer.h"
 #include "CTestProxy.h"
+#include "DownloadFailure.h"
 
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QtTest>
+
+#include <zlib.h>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -79,6 +83,23 @@ QByteArray Pattern(int size)
     return data;
 }
 
+// data as a gzip stream, as a server sends it with "Content-Encoding: gzip".
+QByteArray Gzip(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(static_cast<int>(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -126,6 +147,16 @@ private slots:
     void checkedBody_data();
     void checkedBody();
     void bodyPastExpectedSizeStopsAtOnce();
+    void failureCause_data();
+    void failureCause();
+    void certificateErrorsNamed_data();
+    void certificateErrorsNamed();
+    void certificateFailures_data();
+    void certificateFailures();
+    void upperCaseProxyVariables_data();
+    void upperCaseProxyVariables();
+    void compressedAnswerIsNeverInflated_data();
+    void compressedAnswerIsNeverInflated();
     void throughSystemProxy();
     void secondExecuteIsIgnored();
     void unwritableFolder();
@@ -337,6 +368,189 @@ void tst_DownloadManager::bodyPastExpectedSizeStopsAtOnce()
     QVERIFY(Run(m_server->Url(QStringLiteral("Drivers.zip"))));
     QVERIFY(!m_manager->m_success);
     QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::failureCause_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("404") << "404" << int(DownloadFailure::HttpStatus) << 404;
+    QTest::newRow("503") << "503" << int(DownloadFailure::HttpStatus) << 503;
+    QTest::newRow("3xx without a Location") << "bare3xx" << int(DownloadFailure::HttpStatus) << 302;
+    QTest::newRow("stall") << "stall" << int(DownloadFailure::TimedOut) << 200;
+    QTest::newRow("proxy down") << "proxy" << int(DownloadFailure::ProxyUnreachable) << 0;
+    QTest::newRow("connection refused: no more to say") << "refused" << int(DownloadFailure::Network) << 0;
+    QTest::newRow("not the listed body") << "mismatch" << int(DownloadFailure::Mismatch) << 200;
+}
+
+void tst_DownloadManager::failureCause()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    const EnvironmentRestorer proxySetting("http_proxy");
+    const EnvironmentRestorer noProxySetting("no_proxy");
+    qunsetenv("no_proxy");
+    const QString path = QStringLiteral("Manuals.zip");
+    m_server->ServeData(path, Pattern(64 * 1024));
+    QString url = m_server->Url(path);
+    if (fault == QLatin1String("404") || fault == QLatin1String("503")) {
+        m_server->SetStatus(path, fault.toInt());
+    } else if (fault == QLatin1String("bare3xx")) {
+        m_server->SetStatus(path, 302);
+    } else if (fault == QLatin1String("stall")) {
+        m_server->SetStallAfter(path, 1024);
+        m_manager->m_stallTimeout = 300;
+    } else if (fault == QLatin1String("mismatch")) {
+        m_manager->m_expectedSize = 64 * 1024;
+        m_manager->m_expectedSha256 = QByteArray(32, 'x');
+    } else {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString closedAddress = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        // Qt never asks a proxy the way to 127.0.0.1.
+        if (fault == QLatin1String("proxy")) {
+            qputenv("http_proxy", "http://" + closedAddress.toLatin1());
+            url = QStringLiteral("http://installer-server.invalid:%1/%2").arg(m_server->Port()).arg(path);
+        } else {
+            url = QStringLiteral("http://%1/%2").arg(closedAddress, path);
+        }
+    }
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Download of .*")));
+    QVERIFY(Run(url));
+    QVERIFY(!m_manager->m_success);
+    QCOMPARE(int(m_manager->m_failure.kind), kind);
+    QCOMPARE(m_manager->m_failure.httpStatus, status);
+}
+
+void tst_DownloadManager::certificateErrorsNamed_data()
+{
+    QTest::addColumn<QList<int>>("errors");
+    QTest::addColumn<int>("kind");
+
+    const int untrusted = QSslError::SelfSignedCertificate;
+    QTest::newRow("self-signed") << QList<int>{untrusted} << int(DownloadFailure::CertificateUntrusted);
+    QTest::newRow("unknown issuer") << QList<int>{QSslError::UnableToGetLocalIssuerCertificate}
+                                    << int(DownloadFailure::CertificateUntrusted);
+    QTest::newRow("expired") << QList<int>{QSslError::CertificateExpired} << int(DownloadFailure::CertificateExpired);
+    // A clock set back makes a sound certificate look like this.
+    QTest::newRow("not yet valid") << QList<int>{QSslError::CertificateNotYetValid} << int(DownloadFailure::CertificateExpired);
+    QTest::newRow("expired and untrusted: the clock first") << QList<int>{untrusted, QSslError::CertificateExpired}
+                                                           << int(DownloadFailure::CertificateExpired);
+    QTest::newRow("another name and untrusted") << QList<int>{untrusted, QSslError::HostNameMismatch}
+                                                << int(DownloadFailure::CertificateOtherName);
+    QTest::newRow("handshake failed without a certificate error") << QList<int>() << int(DownloadFailure::Network);
+}
+
+void tst_DownloadManager::certificateErrorsNamed()
+{
+    QFETCH(QList<int>, errors);
+    QFETCH(int, kind);
+    QList<QSslError> sslErrors;
+    for (int error : errors)
+        sslErrors << QSslError(QSslError::SslError(error));
+    QCOMPARE(int(DownloadFailure::FromReply(QNetworkReply::SslHandshakeFailedError, sslErrors, 0).kind), kind);
+}
+
+void tst_DownloadManager::certificateFailures_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("self-signed, not trusted") << "127.0.0.1" << false << int(DownloadFailure::CertificateUntrusted);
+    QTest::newRow("trusted, for another name") << "localhost" << true << int(DownloadFailure::CertificateOtherName);
+}
+
+void tst_DownloadManager::certificateFailures()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, trusted);
+    QFETCH(int, kind);
+    QTemporaryDir certificateDir;
+    QVERIFY2(certificateDir.isValid(), qPrintable(certificateDir.errorString()));
+    CTestHttpServer secure;
+    if (!secure.EnableTls(certificateDir.path()))
+        QSKIP("openssl could not make a test certificate");
+    QVERIFY(secure.Start());
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration configuration = saved;
+    if (trusted)
+        configuration.setCaCertificates(QList<QSslCertificate>{secure.Certificate()});
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    const auto restore = qScopeGuard([&saved] { QSslConfiguration::setDefaultConfiguration(saved); });
+    secure.ServeData(QStringLiteral("Common.zip"), "secure");
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Download of .*")));
+    QVERIFY(Run(QStringLiteral("https://%1:%2/Common.zip").arg(host).arg(secure.Port())));
+    QVERIFY(!m_manager->m_success);
+    QCOMPARE(int(m_manager->m_failure.kind), kind);
+    QCOMPARE(FolderEntries(m_folder), QStringList());
+}
+
+void tst_DownloadManager::upperCaseProxyVariables_data()
+{
+    QTest::addColumn<bool>("lowerCaseSet");
+    QTest::newRow("only HTTP_PROXY: used") << false;
+    QTest::newRow("http_proxy set too: it wins") << true;
+}
+
+void tst_DownloadManager::upperCaseProxyVariables()
+{
+    QFETCH(bool, lowerCaseSet);
+    // Only the proxy knows the server's name, so a download that succeeds went through it.
+    const QString host = QStringLiteral("installer-server.invalid");
+    CTestProxy proxy;
+    proxy.AddHost(host);
+    QVERIFY(proxy.Start());
+    const EnvironmentRestorer settings[] = {EnvironmentRestorer("http_proxy"), EnvironmentRestorer("HTTP_PROXY"),
+                                            EnvironmentRestorer("no_proxy"), EnvironmentRestorer("NO_PROXY")};
+    qunsetenv("http_proxy");
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+    const QByteArray proxyUrl = "http://127.0.0.1:" + QByteArray::number(proxy.Port());
+    if (lowerCaseSet) {
+        qputenv("http_proxy", proxyUrl);
+        qputenv("HTTP_PROXY", "http://127.0.0.1:1");
+    } else {
+        qputenv("HTTP_PROXY", proxyUrl);
+    }
+    m_server->ServeData(QStringLiteral("Common.zip"), "body");
+
+    QVERIFY(Run(QStringLiteral("http://%1:%2/Common.zip").arg(host).arg(m_server->Port())));
+    QVERIFY(m_manager->m_success);
+    QCOMPARE(proxy.RequestLog().size(), 1);
+}
+
+void tst_DownloadManager::compressedAnswerIsNeverInflated_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("whole: kept as sent") << false;
+    QTest::newRow("shorter than announced: fails") << true;
+}
+
+void tst_DownloadManager::compressedAnswerIsNeverInflated()
+{
+    QFETCH(bool, cut);
+    // 64 MiB of zeros in some 64 KiB: inflated, it would be the file.
+    const QByteArray bomb = Gzip(QByteArray(64 * 1024 * 1024, '\0'));
+    QVERIFY(!bomb.isEmpty());
+    m_server->ServeData(QStringLiteral("Common.zip"), bomb);
+    m_server->AddHeader(QStringLiteral("Common.zip"), "Content-Encoding", "gzip");
+    if (cut)
+        m_server->SetCutAfter(QStringLiteral("Common.zip"), bomb.size() / 2);
+
+    QVERIFY(Run(m_server->Url(QStringLiteral("Common.zip"))));
+    QCOMPARE(m_manager->m_success, !cut);
+    if (cut)
+        QCOMPARE(FolderEntries(m_folder), QStringList());
+    else
+        QVERIFY(ReadFile(m_manager->m_url) == bomb);
+    QCOMPARE(m_server->RequestHeader(0, "Accept-Encoding"), QByteArray("identity"));
 }
 
 void tst_DownloadManager::throughSystemProxy()

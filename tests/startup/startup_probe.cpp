@@ -3,6 +3,7 @@
 // It prints what it saw, one line each, so that tests can run copies of it under brand and non-brand
 // file names and against a server of their own:
 //   box <title>|<text>       a message box, answered with its default button
+//   cause <text>             the line under that box's text, when it has one
 //   password                 the password dialog, answered with $INSTALLTOOL_PROBE_PASSWORD
 //   wizard <button colour> <text colour> <base colour>   the wizard appeared
 //   components <caption>=<0|1>|...   the custom view's application boxes as the wizard set them
@@ -69,6 +70,8 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             Print(QStringLiteral("box %1|%2").arg(box->windowTitle(), box->text()));
+            if (!box->informativeText().isEmpty())
+                Print(QStringLiteral("cause ") + box->informativeText());
             box->accept();
             return;
         }

@@ -115,7 +115,12 @@ void tst_TextTables::shippedTable_data()
         {733, "USB Drivers"}, {734, "Manuals"}, {735, "Please enter your admin password to continue"},
         {736, "Invalid password"}, {737, "Successfull"}, {738, "Failed"}, {739, "Downloading"},
         {740, "Uncompress"}, {758, "Default"}, {759, "Custom"}, {860, "Software installed by default"},
-        {861, "Use CUSTOM for the other software installation"}};
+        {861, "Use CUSTOM for the other software installation"},
+        {862, "The server's certificate is not trusted."},
+        {863, "The server's certificate has expired or is not yet valid. Check the computer's date and time."},
+        {864, "The server's certificate is for another name."}, {865, "The proxy server cannot be reached."},
+        {866, "The server answered %1."}, {867, "The server did not answer in time."},
+        {868, "Not matching the signed listing:"}};
     for (const auto &row : rows)
         QTest::addRow("row %d", row.first) << row.first << QString::fromLatin1(row.second);
 }

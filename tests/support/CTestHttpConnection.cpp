@@ -33,12 +33,12 @@ void CTestHttpConnection::OnReadyRead()
     m_answered = true;
     const QList<QByteArray> requestLine = m_request.left(m_request.indexOf("\r\n")).split(' ');
     const QUrl target(QString::fromLatin1(requestLine.value(1)));
-    Answer(target.path(QUrl::FullyDecoded).mid(1));
+    Answer(target.path(QUrl::FullyDecoded).mid(1), m_request.left(end));
 }
 
-void CTestHttpConnection::Answer(const QString &path)
+void CTestHttpConnection::Answer(const QString &path, const QByteArray &requestHead)
 {
-    m_server->LogRequest(path);
+    m_server->LogRequest(path, requestHead);
     m_script = m_server->ScriptFor(path);
 
     int status = m_script.status;
@@ -72,6 +72,8 @@ void CTestHttpConnection::Answer(const QString &path)
     head += "Content-Length: " + QByteArray::number(m_script.announcedLength >= 0 ? m_script.announcedLength : length) + "\r\n";
     if (!m_script.location.isEmpty())
         head += "Location: " + m_script.location + "\r\n";
+    for (const auto &header : qAsConst(m_script.headers))
+        head += header.first + ": " + header.second + "\r\n";
     head += "Connection: close\r\n\r\n";
     m_socket->write(head);
 

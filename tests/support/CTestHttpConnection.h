@@ -25,7 +25,7 @@ private slots:
     void SendMore();
 
 private:
-    void Answer(const QString &path);
+    void Answer(const QString &path, const QByteArray &requestHead);
     QByteArray NextPiece(qint64 size);
 
     CTestHttpServer *m_server;

@@ -112,6 +112,11 @@ void CTestHttpServer::SetDrip(const QString &path, int bytes, int intervalMs)
     script.dripIntervalMs = intervalMs;
 }
 
+void CTestHttpServer::AddHeader(const QString &path, const QByteArray &name, const QByteArray &value)
+{
+    m_scripts[path].headers.append(qMakePair(name, value));
+}
+
 void CTestHttpServer::ClearScripts()
 {
     m_scripts.clear();
@@ -122,9 +127,21 @@ QStringList CTestHttpServer::RequestLog() const
     return m_requestLog;
 }
 
+QByteArray CTestHttpServer::RequestHeader(int index, const QByteArray &name) const
+{
+    const QList<QByteArray> lines = m_requestHeads.value(index).split('\n');
+    for (const QByteArray &line : lines) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return QByteArray();
+}
+
 void CTestHttpServer::ClearRequestLog()
 {
     m_requestLog.clear();
+    m_requestHeads.clear();
 }
 
 TestHttpScript CTestHttpServer::ScriptFor(const QString &path) const
@@ -153,9 +170,10 @@ QString CTestHttpServer::FileFor(const QString &path) const
     return QFileInfo(file).isFile() ? file : QString();
 }
 
-void CTestHttpServer::LogRequest(const QString &path)
+void CTestHttpServer::LogRequest(const QString &path, const QByteArray &head)
 {
     m_requestLog.append(path);
+    m_requestHeads.append(head);
     emit requested(path);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,7 @@ struct TestHttpScript
     qint64 stallAfter = -1;       // send this many body bytes, then stay silent with the connection open
     int dripBytes = 0;            // send the body in pieces of this size ...
     int dripIntervalMs = 0;       // ... one piece per interval
+    QList<QPair<QByteArray, QByteArray>> headers;  // sent as they are, after the standard ones
 };
 
 // A loopback HTTP/1.1 server for tests and benchmarks: serves a folder and in-memory bodies,
@@ -56,10 +59,13 @@ public:
     void SetCutAfter(const QString &path, qint64 bytes);
     void SetStallAfter(const QString &path, qint64 bytes);
     void SetDrip(const QString &path, int bytes, int intervalMs);
+    void AddHeader(const QString &path, const QByteArray &name, const QByteArray &value);
     void ClearScripts();
 
     // Paths of the requests received so far, decoded and without the leading "/", in order.
     QStringList RequestLog() const;
+    // The value of a header of request number index in RequestLog(); empty when it did not send one.
+    QByteArray RequestHeader(int index, const QByteArray &name) const;
     void ClearRequestLog();
 
     // Used by the connections.
@@ -68,7 +74,8 @@ public:
     QByteArray Data(const QString &path) const;
     // The file that serves path, or an empty string.
     QString FileFor(const QString &path) const;
-    void LogRequest(const QString &path);
+    // head: the request line and headers as received.
+    void LogRequest(const QString &path, const QByteArray &head);
 
 signals:
     void requested(const QString &path);
@@ -83,4 +90,5 @@ private:
     QHash<QString, QByteArray> m_data;
     QHash<QString, TestHttpScript> m_scripts;
     QStringList m_requestLog;
+    QList<QByteArray> m_requestHeads;
 };
