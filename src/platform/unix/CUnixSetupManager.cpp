@@ -104,47 +104,6 @@ bool CUnixSetupManager::CheckPassword()
     return false;
 }
 
-// Without a platform's own answer every package is unpacked where it is installed.
-bool CUnixSetupManager::UnpacksIntoTemp(const QString &) const
-{
-    return false;
-}
-
-QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
-{
-    QStringList failed;
-    QStringList staged;
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (name.endsWith(QLatin1String(".zip")))
-            emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(file).baseName());
-        if (!UnpacksIntoTemp(name))
-            staged << file;
-        else if (!UnzipIntoTemp(file))
-            failed << name;
-    }
-    if (!staged.isEmpty()) {
-        const QString script = m_tempDir + QStringLiteral("/place.sh");
-        QStringList unplaced;
-        if (!WriteTextFile(script, PlacementScript(m_installDir, staged, Dialect())) || !RunScript(script, &unplaced)) {
-            // A script that could not even say what failed has placed nothing that can be trusted.
-            if (unplaced.isEmpty()) {
-                for (const QString &file : qAsConst(staged))
-                    unplaced << QFileInfo(file).fileName();
-            }
-            failed << unplaced;
-        }
-    }
-    // In download order, each name once.
-    QStringList ordered;
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (failed.contains(name) && !ordered.contains(name))
-            ordered << name;
-    }
-    return ordered;
-}
-
 QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
 {
     QList<StagedPackage> packages;
@@ -237,26 +196,21 @@ bool CUnixSetupManager::WriteScript(const QString &path, const QString &text)
     return true;
 }
 
-bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &text)
+bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &text, QStringList *reported)
 {
     const QString path = ScriptFolder() + QLatin1Char('/') + name;
     if (!WriteScript(path, text)) {
         qWarning("could not write the script %s", qPrintable(path));
-        m_failedSteps << name;
+        *(reported ? reported : &m_failedSteps) << name;
         return false;
     }
-    return RunScript(path);
-}
-
-bool CUnixSetupManager::UnzipIntoTemp(const QString &zipFile)
-{
-    // The user's own private folder: no rights beyond the user's are needed to unpack there.
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-o"), QStringLiteral("-qq"), zipFile, QStringLiteral("-d"), m_tempDir });
-    unzip.closeWriteChannel();
-    const bool unpacked = unzip.waitForFinished(-1) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
-    QFile::remove(zipFile);
-    return unpacked;
+    if (!reported)
+        return RunScript(path);
+    QStringList failed;
+    if (RunScript(path, &failed))
+        return true;
+    *reported << (failed.isEmpty() ? QStringList { name } : failed);
+    return false;
 }
 
 void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)

@@ -35,10 +35,6 @@ public:
     void SaveInstallDir() override;
     void CreateTempDir() override;
     void RemoveTempDir() override;
-    QStringList PlacePackages(const QStringList &files) override;
-
-    // True for a package that is unpacked into the temporary folder, for a later step to put in place.
-    virtual bool UnpacksIntoTemp(const QString &fileName) const;
 
     // Runs the shell command line as root with no input of its own; true when it ended with status 0.
     // What it wrote on its standard output goes to output when given.
@@ -48,8 +44,8 @@ public:
     bool RunScript(const QString &path);
     // Writes a script whole into the run's own script folder, as a new file, and runs it as root;
     // a script that cannot be written whole is never run. False when it could not be written or
-    // did not end with status 0.
-    bool WriteAndRunScript(const QString &name, const QString &text);
+    // did not end with status 0; what it could not do joins reported, or m_failedSteps.
+    bool WriteAndRunScript(const QString &name, const QString &text, QStringList *reported = nullptr);
     bool SudoCopy(const QString &from, const QString &to);
 
     // What the scripts of this run could not put in place or remove, by name, for the final report.
@@ -91,7 +87,6 @@ private:
     bool AnyStageLeft() const;
     // Runs the script as root and removes it; the names it reports go to failed.
     bool RunScript(const QString &path, QStringList *failed);
-    bool UnzipIntoTemp(const QString &zipFile);
 
     // The temporary folder has been made empty for this run.
     bool m_tempDirFresh = false;

@@ -1,0 +1,69 @@
+#!/bin/sh
+
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+unpack() {
+    mkdir -- "$stage/pkg/$2" && cp -- "$1" "$stage/pkg/$2.in" &&
+        [ "$(shasum -a 256 <"$stage/pkg/$2.in")" = "$3  -" ] &&
+        case "$2" in
+        *.zip) unzip -qq "$stage/pkg/$2.in" -d "$stage/pkg/$2" ;;
+        *) cp -- "$stage/pkg/$2.in" "$stage/pkg/$2/$2" ;;
+        esac &&
+        [ -z "$(find "$stage/pkg/$2" \( ! -type f ! -type d -o -perm -4000 -o -perm -2000 \) -print)" ]
+    unpacked=$?
+    rm -f -- "$stage/pkg/$2.in"
+    [ "$unpacked" = 0 ] || { rm -rf -- "${stage:?}/pkg/$2"; return 1; }
+}
+
+umask 022
+stage="/T/.HxStage.Lumora"
+if mkdir -p -- "/T" && rm -rf -- "$stage" && mkdir -m 700 -- "$stage" &&
+    mkdir -- "$stage/pkg" "$stage/new" "$stage/old"; then
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Common.zip" "Common.zip" f23900df826aebc2cfa27a9abae0b78a1e78c708f0ab640ab64d6f1233dc074d || failed "Common.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Firmwares.zip" "Firmwares.zip" 2706284f35e637eef280d21a7866d8cfab031d81deff8bad399739a79e73772b || failed "Firmwares.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Firmwares.ini" "Firmwares.ini" 91797f168817a5e29d6bf31f332638902e7e7f93474576976e3cc8d89e4e4ee3 || failed "Firmwares.ini"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/lumora.cfg" "lumora.cfg" d83d2424b6f10e4baa0b74876e8da56e6036f914c027bfb6d8b4a7291d62ed5e || failed "lumora.cfg"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Manuals.zip" "Manuals.zip" 1f400b94ca172bc700c7f94b871666335a07aa10e77b431c7812d0597a0a1fee || failed "Manuals.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/ffmpeg.zip" "ffmpeg.zip" 831081cc63f5e29d5104ed522bdaa1e0760a6f37c75fd94f07a7dd5a8e58e157 || failed "ffmpeg.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/fmod.zip" "fmod.zip" b048cbc334735a19ff22504861cf16027ae6472997b0e640365a108fb21b16e8 || failed "fmod.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Tools.zip" "Tools.zip" 6a32386da78c82bdf097337b4704ae767c6f6be542c6fcd7f25c8d03b645a222 || failed "Tools.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Misc.zip" "Misc.zip" 3476bd3decb9cefe2c80969cd7979860c63d2c5faa526537c1d5948ad3bd04d2 || failed "Misc.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Cuebox.zip" "Cuebox.zip" 6038045693805dd2b26e6dbc0bbe413e84995af8607cc91522f7545c7c4f0baa || failed "Cuebox.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Cuebox.icns" "Cuebox.icns" 839f49260a40689c56db77a40fb81b2b6403862714c526083aab85957f51516b || failed "Cuebox.icns"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Stagel.zip" "Stagel.zip" 921b24529971e7fe6fe84754ef7a6d28fc7f5e1a5f7f4900db81e6fa06a1528a || failed "Stagel.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Stagel.icns" "Stagel.icns" a3b8c4c0a47251a6f8a70dbd14e025eeeb8b3109aa318d47cf114ccd8fc82961 || failed "Stagel.icns"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Stagel2.zip" "Stagel2.zip" 6c7274267fab7e009c556b1c7004bab36f608ccdc868b0c216d70e8364339ccc || failed "Stagel2.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Stagel2.icns" "Stagel2.icns" 24da96248d75f53813e2052f637acd939b4703480676aa7d7ec563c7d65ec2a9 || failed "Stagel2.icns"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/GRIDMO.zip" "GRIDMO.zip" a5725677f4cadc15999c0202b86d1fee7e3d1c5f7c93fecc53b2f9a1cdef812b || failed "GRIDMO.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Gridmo.icns" "Gridmo.icns" a04704aa3a4cc3831272e1c2d1cf394deddef04ae541b4b7c7d1dd6d20a94131 || failed "Gridmo.icns"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/SkyVo.zip" "SkyVo.zip" b040949faba74f499eeed3c8b0cfd0bdb5f47c9eb181c66e8cd9e6b11bcfec35 || failed "SkyVo.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/SkyVo.icns" "SkyVo.icns" 518a8f64ecae2abf85e69079ff3307d7c5fd90f91d6ed733943eb22ddcaf2556 || failed "SkyVo.icns"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Setup.zip" "Setup.zip" 0eee0e114d2b2066a6662fadcf02bf12ba75fb1de272a9818e7338ef66eda2b8 || failed "Setup.zip"
+    unpack "/T/My \"Show\" \$HOME \`id\` a\\b temp/Drivers.zip" "Drivers.zip" f025ed97476d9a61fced8d5aad472a9d0c64461b8377ae685ce70493a7b8926c || failed "Drivers.zip"
+else
+    failed "Common.zip"
+    failed "Firmwares.zip"
+    failed "Firmwares.ini"
+    failed "lumora.cfg"
+    failed "Manuals.zip"
+    failed "ffmpeg.zip"
+    failed "fmod.zip"
+    failed "Tools.zip"
+    failed "Misc.zip"
+    failed "Cuebox.zip"
+    failed "Cuebox.icns"
+    failed "Stagel.zip"
+    failed "Stagel.icns"
+    failed "Stagel2.zip"
+    failed "Stagel2.icns"
+    failed "GRIDMO.zip"
+    failed "Gridmo.icns"
+    failed "SkyVo.zip"
+    failed "SkyVo.icns"
+    failed "Setup.zip"
+    failed "Drivers.zip"
+fi
+exit "$status"
