@@ -3,7 +3,6 @@
 #include "FolderSafety.h"
 #include "MacScripts.h"
 #include "SetupState.h"
-#include "TextTables.h"
 #include "TransactionScripts.h"
 #include "ZipEntry.h"
 
@@ -14,10 +13,6 @@
 
 namespace {
 
-constexpr int TextFinalize = 731;
-constexpr int TextNotAssembled = 853;
-constexpr int TextStopped = 854;
-constexpr int TextEarlierUnchanged = 855;
 // A property list takes a few kilobytes; a larger one is not read.
 constexpr qint64 MaxPackagePlist = 1 << 20;
 
@@ -157,29 +152,15 @@ QStringList CMacSetupManager::WithoutTheirProgram(const QStringList &unpacked)
 
 void CMacSetupManager::Finish(bool success)
 {
-    if (success) {
-        emit message(GetText(TextFinalize));
-        success = Commit();
-    } else if (!Recover()) {
-        qWarning("the stage folders of this run could not be removed; the next run removes them");
-    }
-    m_missingFiles << m_failedSteps;
-    CSetupManager::Finish(success);
+    FinishStaged(success, [this] { return Commit(); });
 }
 
 bool CMacSetupManager::Commit()
 {
     const MacStaging staging = Staging();
-    if (!WriteGeneratedFiles(staging) || !WriteAndRunScript(QStringLiteral("assemble.sh"), MacAssembleScript(staging)))
-        return Fail(TextNotAssembled);
-    // The last moment at which a stop leaves everything as it was.
-    if (StopRequested())
-        return Fail(TextStopped);
-    if (!SwitchTo(MacSwitchEntries(staging), QStringList()))
-        return Fail(TextNotAssembled);
-    m_committed = true;
-    // What root reported along the way is in the log; the new installation is whole.
-    m_failedSteps.clear();
+    const bool written = WriteGeneratedFiles(staging);
+    if (!SwitchWhenWhole(written, MacAssembleScript(staging), MacSwitchEntries(staging), QStringList()))
+        return false;
     m_missingFiles << staging.othersPlaces;
     QList<ProductId> aliased;
     for (const MacApp &app : g_macApps) {
@@ -188,15 +169,6 @@ bool CMacSetupManager::Commit()
     }
     MakeDesktopAliases(aliased);
     return true;
-}
-
-bool CMacSetupManager::Fail(int reasonRow)
-{
-    m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
-    if (!Recover())
-        qWarning("the stage folders of this run could not be removed; the next run removes them");
-    m_failedSteps.clear();
-    return false;
 }
 
 MacStaging CMacSetupManager::Staging()

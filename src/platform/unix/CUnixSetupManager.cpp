@@ -28,7 +28,11 @@
 namespace {
 
 constexpr int PasswordTestWait = 30000;
+constexpr int TextFinalize = 731;
 constexpr int TextTempOpenToOthers = 851;
+constexpr int TextNotAssembled = 853;
+constexpr int TextStopped = 854;
+constexpr int TextEarlierUnchanged = 855;
 
 // A folder that only this user can reach and that no one else can swap: a real folder, not a
 // link, owned by the user, with no access for group or others.
@@ -152,6 +156,43 @@ bool CUnixSetupManager::Recover()
 {
     m_staged = false;
     return WriteAndRunScript(QStringLiteral("recover.sh"), RecoveryScript(m_journal, StageFolders()));
+}
+
+void CUnixSetupManager::FinishStaged(bool success, const std::function<bool()> &commit)
+{
+    if (success) {
+        emit message(GetText(TextFinalize));
+        success = commit();
+    } else if (!Recover()) {
+        qWarning("the stage folders of this run could not be removed; the next run removes them");
+    }
+    m_missingFiles << m_failedSteps;
+    CSetupManager::Finish(success);
+}
+
+bool CUnixSetupManager::SwitchWhenWhole(bool written, const QString &assembly, const QList<SwitchEntry> &entries,
+                                        const QStringList &afterwards)
+{
+    if (!written || !WriteAndRunScript(QStringLiteral("assemble.sh"), assembly))
+        return FailUnchanged(TextNotAssembled);
+    // The last moment at which a stop leaves everything as it was.
+    if (StopRequested())
+        return FailUnchanged(TextStopped);
+    if (!SwitchTo(entries, afterwards))
+        return FailUnchanged(TextNotAssembled);
+    m_committed = true;
+    // What root reported along the way is in the log; the new installation is whole.
+    m_failedSteps.clear();
+    return true;
+}
+
+bool CUnixSetupManager::FailUnchanged(int reasonRow)
+{
+    m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
+    if (!Recover())
+        qWarning("the stage folders of this run could not be removed; the next run removes them");
+    m_failedSteps.clear();
+    return false;
 }
 
 QStringList CUnixSetupManager::StageFolders() const

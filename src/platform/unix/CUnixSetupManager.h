@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What Linux and macOS share: the workflow's file operations as shell commands run with
 // administrator rights through sudo, and the record of the installation folder under /usr/local.
 class CUnixSetupManager : public CSetupManager
@@ -76,6 +78,14 @@ protected:
     bool SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards);
     // Removes this run's stage folders, undoing first a switch that a killed run left half done.
     bool Recover();
+    // The end of a staged run: when it went well so far, the new installation is put together and
+    // switched to by commit; otherwise what it staged is removed. Then the report.
+    void FinishStaged(bool success, const std::function<bool()> &commit);
+    // Runs the script that puts the new installation together in its stages (once its generated
+    // files are written) and, unless a stop came first, switches to it. False, with the reason
+    // set, the stages removed and nothing changed, when either could not be done whole.
+    bool SwitchWhenWhole(bool written, const QString &assembly, const QList<SwitchEntry> &entries,
+                         const QStringList &afterwards);
     // Every stage folder that a run of this platform may make.
     virtual QStringList StageFolders() const;
 
@@ -84,6 +94,7 @@ private:
     static bool WriteScript(const QString &path, const QString &text);
     void MakeScriptFolder();
     void RecoverInterruptedRun();
+    bool FailUnchanged(int reasonRow);
     bool AnyStageLeft() const;
     // Runs the script as root and removes it; the names it reports go to failed.
     bool RunScript(const QString &path, QStringList *failed);
