@@ -538,8 +538,9 @@ QString MacAssembleScript(const MacStaging &staging)
     if (!removed.isEmpty())
         functions |= RemoveFunction;
     QStringList lines = ScriptHeader(functions, ScriptDialect::Bsd);
-    lines << QString() << QStringLiteral("umask 022") << QStringLiteral("stage=%1").arg(ShellWord(ownStage))
-          << QStringLiteral("tree=\"$stage/new/%1\"").arg(ShellEscape(QFileInfo(staging.inst).fileName()));
+    lines << QString() << QStringLiteral("umask 022") << QStringLiteral("stage=%1").arg(ShellWord(ownStage));
+    if (staging.tree)
+        lines << QStringLiteral("tree=\"$stage/new/%1\"").arg(ShellEscape(QFileInfo(staging.inst).fileName()));
     QStringList folders;
     if (staging.libraries || staging.fmod || staging.drivers)
         folders << QStringLiteral("/usr/local/lib");

@@ -44,6 +44,8 @@ private slots:
     void generatedFiles();
     void aliasesReachFinderUnchanged_data();
     void aliasesReachFinderUnchanged();
+    void partialAssemblies_data();
+    void partialAssemblies();
     void rootRunsOnlyWhatMacOsHas_data();
     void rootRunsOnlyWhatMacOsHas();
 };
@@ -544,6 +546,52 @@ void tst_CMacSetupManager::aliasesReachFinderUnchanged()
     QCOMPARE(targets, expected);
     // The name with a slash stays one file name inside the installation folder.
     QCOMPARE(QFileInfo(targets.last()).dir().path(), inst);
+}
+
+void tst_CMacSetupManager::partialAssemblies_data()
+{
+    QTest::addColumn<bool>("installApps");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QString>("expected"); // a line the script must hold
+
+    QTest::newRow("the drivers alone: no tree, their libraries and links, the log")
+        << false << false << true << "put 755 \"$stage/pkg/Drivers.zip/libusb-1.0.0.dylib\" \"/usr/local/lib/.HxStage.Halvexa/new/libusb-1.0.0.dylib\"";
+    QTest::newRow("the profiles alone: the earlier tree, nothing removed from it")
+        << false << true << false << "put 644 \"/tmp/s\"/\"Halvexa.log\" \"/usr/local/.HxStage.Halvexa/new/Halvexa.log\"";
+    QTest::newRow("no application: the libraries and the installer's bundle")
+        << true << true << false << "place \"$stage/pkg/Setup.zip/Setup.app\" \"$tree\"/\"setup_win_halvexa.app\" || failed \"setup_win_halvexa.app\"";
+}
+
+// The assemblies that the golden runs do not reach: each is a script the shells and the linter
+// accept, with only the functions and names it uses.
+void tst_CMacSetupManager::partialAssemblies()
+{
+    QFETCH(bool, installApps);
+    QFETCH(bool, tree);
+    QFETCH(bool, drivers);
+    QFETCH(QString, expected);
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), {}, installApps, false, drivers);
+    // Its construction sets the brand's names.
+    const CMacSetupManager manager;
+    MacStaging staging;
+    staging.inst = QStringLiteral("/Applications/Halvexa");
+    staging.generated = QStringLiteral("/tmp/s");
+    staging.log = QStringLiteral("/usr/local/Halvexa.log");
+    staging.tree = tree;
+    staging.setup = staging.libraries = staging.fmod = installApps;
+    staging.drivers = drivers;
+    for (const MacPlace &place : MacPlacesOf(staging.libraries, staging.fmod, staging.drivers))
+        staging.places << place.path;
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QString path = dir.filePath(QStringLiteral("assemble.sh"));
+    const QString script = MacAssembleScript(staging);
+    QVERIFY(WriteFile(path, script.toUtf8()));
+    QVERIFY2(script.split(QLatin1Char('\n')).contains(expected), qPrintable(script));
+    for (const char *shell : { "dash", "bash" })
+        QCOMPARE(Findings(QLatin1String(shell), { QStringLiteral("-n"), path }), QString());
+    QCOMPARE(Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"), path }), QString());
 }
 
 void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas_data()
