@@ -109,36 +109,41 @@ QString BundlePath(const MacApp &app)
     return Inst() + QLatin1Char('/') + g_products[app.id].selectedName + QStringLiteral(".app");
 }
 
-// Every entry below the folders, without following a link: its type, owner, group and mode, and
-// the digest of a file's content or the target of a link.
-QStringList Snapshot(const QStringList &folders)
+// Every entry below the folders (or, for the shallow ones, in them), without following a link:
+// its type, owner, group and mode, and the digest of a file's content or the target of a link.
+QStringList Snapshot(const QStringList &folders, const QStringList &shallow = QStringList())
 {
-    QStringList entries;
-    for (const QString &folder : folders) {
-        QSet<QString> paths = Tree(folder);
+    QSet<QString> paths;
+    for (const QString &folder : folders)
+        paths += Tree(folder) + QSet<QString> { folder };
+    for (const QString &folder : shallow) {
         paths.insert(folder);
-        for (const QString &path : qAsConst(paths)) {
-            const struct stat info = Stat(path);
-            QString what;
-            if (S_ISLNK(info.st_mode)) {
-                what = QFile::symLinkTarget(path);
-            } else if (S_ISREG(info.st_mode)) {
-                QFile file(path);
-                QCryptographicHash hash(QCryptographicHash::Sha256);
-                what = file.open(QIODevice::ReadOnly) && hash.addData(&file) ? QString::fromLatin1(hash.result().toHex())
-                                                                               : QStringLiteral("?");
-            }
-            entries << QStringLiteral("%1 %2 %3:%4 %5 %6").arg(path).arg(info.st_mode, 0, 8).arg(info.st_uid).arg(info.st_gid).arg(what);
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            paths.insert(folder + QLatin1Char('/') + name);
+    }
+    QStringList entries;
+    for (const QString &path : qAsConst(paths)) {
+        const struct stat info = Stat(path);
+        QString what;
+        if (S_ISLNK(info.st_mode)) {
+            what = QFile::symLinkTarget(path);
+        } else if (S_ISREG(info.st_mode)) {
+            QFile file(path);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            what = file.open(QIODevice::ReadOnly) && hash.addData(&file) ? QString::fromLatin1(hash.result().toHex())
+                                                                           : QStringLiteral("?");
         }
+        entries << QStringLiteral("%1 %2 %3:%4 %5").arg(path).arg(info.st_mode, 0, 8).arg(info.st_uid).arg(info.st_gid).arg(what);
     }
     entries.sort();
     return entries;
 }
 
-// What an installation of this installer consists of.
+// What an installation of this installer consists of: its tree, the libraries' folders, and what
+// lies in /usr/local and /usr/local/lib.
 QStringList InstallationSnapshot()
 {
-    return Snapshot({ Inst(), QStringLiteral("/usr/local") });
+    return Snapshot({ Inst(), QStringLiteral("/usr/local/Cellar") }, { QStringLiteral("/usr/local"), QStringLiteral("/usr/local/lib") });
 }
 
 // What a run leaves behind when it is over: no journal, no stage folder anywhere it makes them.
