@@ -12,6 +12,17 @@
 namespace {
 
 #ifdef Q_OS_UNIX
+// The group whose members administer the system: root's, and on macOS also "admin" (80), which
+// owns /Applications and may write there.
+bool IsAdministratorGroup(gid_t group)
+{
+#ifdef Q_OS_MACOS
+    return group == 0 || group == 80;
+#else
+    return group == 0;
+#endif
+}
+
 bool IsTrustedFolder(const struct stat &info, unsigned trustedOwner)
 {
     const bool sticky = (info.st_mode & S_ISVTX) != 0;
@@ -19,7 +30,7 @@ bool IsTrustedFolder(const struct stat &info, unsigned trustedOwner)
         return false;
     if ((info.st_mode & S_IWOTH) && !(sticky && info.st_uid == 0))
         return false;
-    return !(info.st_mode & S_IWGRP) || info.st_gid == 0 || (sticky && info.st_uid == 0);
+    return !(info.st_mode & S_IWGRP) || IsAdministratorGroup(info.st_gid) || (sticky && info.st_uid == 0);
 }
 
 // Each existing folder from the root down to path; a link on the way is judged by the folder that

@@ -3,18 +3,12 @@
 #include "FolderSafety.h"
 #include "LinuxScripts.h"
 #include "SetupState.h"
-#include "TextTables.h"
 #include "TransactionScripts.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-constexpr int TextFinalize = 731;
-constexpr int TextNotAssembled = 853;
-constexpr int TextStopped = 854;
-constexpr int TextEarlierUnchanged = 855;
 
 bool IsRuntimePackage(const QString &name)
 {
@@ -81,43 +75,18 @@ QStringList CLinuxSetupManager::PlacePackages(const QStringList &files)
 
 void CLinuxSetupManager::Finish(bool success)
 {
-    if (success) {
-        emit message(GetText(TextFinalize));
-        success = Commit();
-    } else if (!Recover()) {
-        qWarning("the stage folders of this run could not be removed; the next run removes them");
-    }
-    m_missingFiles << m_failedSteps;
-    CSetupManager::Finish(success);
+    FinishStaged(success, [this] { return Commit(); });
 }
 
 bool CLinuxSetupManager::Commit()
 {
     const LinuxStaging staging = Staging();
-    if (!WriteGeneratedFiles(staging) || !WriteAndRunScript(QStringLiteral("assemble.sh"), LinuxAssembleScript(staging)))
-        return Fail(TextNotAssembled);
-    // The last moment at which a stop leaves everything as it was.
-    if (StopRequested())
-        return Fail(TextStopped);
+    const bool written = WriteGeneratedFiles(staging);
     QStringList afterwards;
     // udev also reads changed rules by itself: a failed restart loses nothing.
     if (staging.drivers)
         afterwards << QStringLiteral("service udev restart >&2");
-    if (!SwitchTo(LinuxSwitchEntries(staging), afterwards))
-        return Fail(TextNotAssembled);
-    m_committed = true;
-    // What root reported along the way is in the log; the new installation is whole.
-    m_failedSteps.clear();
-    return true;
-}
-
-bool CLinuxSetupManager::Fail(int reasonRow)
-{
-    m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
-    if (!Recover())
-        qWarning("the stage folders of this run could not be removed; the next run removes them");
-    m_failedSteps.clear();
-    return false;
+    return SwitchWhenWhole(written, LinuxAssembleScript(staging), LinuxSwitchEntries(staging), afterwards);
 }
 
 bool CLinuxSetupManager::Moves() const

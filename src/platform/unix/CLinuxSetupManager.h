@@ -43,7 +43,6 @@ private:
     // Puts the new installation together and switches to it; false, with the reason set and
     // nothing changed, when that could not be done whole or a stop came first.
     bool Commit();
-    bool Fail(int reasonRow);
 
     // The file names of the packages that root has unpacked into the stage.
     QStringList m_unpacked;

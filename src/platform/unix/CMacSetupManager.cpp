@@ -1,12 +1,27 @@
 #include "CMacSetupManager.h"
 
+#include "FolderSafety.h"
 #include "MacScripts.h"
 #include "SetupState.h"
-#include "TextTables.h"
+#include "TransactionScripts.h"
+#include "ZipEntry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+// A property list takes a few kilobytes; a larger one is not read.
+constexpr qint64 MaxPackagePlist = 1 << 20;
+
+bool Chosen(ProductId id)
+{
+    return !g_products[id].selectedName.isEmpty();
+}
+
+} // namespace
 
 CMacSetupManager::CMacSetupManager()
 {
@@ -15,18 +30,22 @@ CMacSetupManager::CMacSetupManager()
 
 CMacSetupManager::~CMacSetupManager() = default;
 
-QString CMacSetupManager::TempPath(const QString &name) const
+QString CMacSetupManager::GeneratedPath(const QString &name) const
 {
-    return m_tempDir + QLatin1Char('/') + name;
+    return ScriptFolder() + QLatin1Char('/') + name;
 }
 
 void CMacSetupManager::Install()
 {
+    m_unpacked.clear();
+    m_packagePlists.clear();
+    m_taken.clear();
     InstallWithPassword(MacPackageUrls());
 }
 
 void CMacSetupManager::Uninstall()
 {
+    m_taken.clear();
     UninstallWithPassword();
 }
 
@@ -51,53 +70,177 @@ ScriptDialect CMacSetupManager::Dialect() const
     return ScriptDialect::Bsd;
 }
 
-bool CMacSetupManager::UnpacksIntoTemp(const QString &fileName) const
+// The clean-up and the record of the folder are part of what root puts together and switches to.
+void CMacSetupManager::PrepareForPackages() {}
+
+bool CMacSetupManager::IsStaged() const
 {
-    return MacUnpacksIntoTemp(fileName);
+    return true;
+}
+
+QStringList CMacSetupManager::StageFolders() const
+{
+    QStringList stages = CUnixSetupManager::StageFolders();
+    for (const QString &folder : QStringList { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/local") } + MacLibraryParents()) {
+        if (!stages.contains(StageFolder(folder)))
+            stages << StageFolder(folder);
+    }
+    return stages;
 }
 
 QStringList CMacSetupManager::PlacePackages(const QStringList &files)
 {
-    QStringList notPlaced = CUnixSetupManager::PlacePackages(files);
-    // A package that unpacked without its application's program is a missing package: its
-    // application is withdrawn, so no bundle without a program is completed, placed or aliased.
+    // The property list an application package brings is read from the user's own download, the
+    // same file that root unpacks (it lies where only the user and root can change it).
+    for (const QString &file : files) {
+        for (const MacApp &app : g_macApps) {
+            if (QFileInfo(file).fileName() != QLatin1String(app.package))
+                continue;
+            const QByteArray plist = ReadZipEntry(file, QLatin1String(app.bundle) + QStringLiteral("/Contents/Info.plist"),
+                                                  MaxPackagePlist);
+            if (!plist.isEmpty())
+                m_packagePlists.insert(QLatin1String(app.package), QString::fromUtf8(plist));
+        }
+    }
+    QStringList failed = UnpackIntoStage(files);
+    QStringList unpacked;
     for (const QString &file : files) {
         const QString name = QFileInfo(file).fileName();
-        const QString program = MacBundleProgram(name);
-        if (!program.isEmpty() && !notPlaced.contains(name) && !QFileInfo(TempPath(program)).isFile())
-            notPlaced << name;
+        if (!failed.contains(name))
+            unpacked << name;
     }
-    return notPlaced;
+    // A package that unpacked without its application's program is a missing package: its
+    // application is withdrawn before anything is put together, so no bundle without a program is
+    // completed, placed or aliased, and the earlier one stays.
+    const QStringList lacking = WithoutTheirProgram(unpacked);
+    for (const QString &name : qAsConst(unpacked)) {
+        if (lacking.contains(name))
+            failed << name;
+        else
+            m_unpacked << name;
+    }
+    QStringList ordered;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (failed.contains(name) && !ordered.contains(name))
+            ordered << name;
+    }
+    return ordered;
+}
+
+QStringList CMacSetupManager::WithoutTheirProgram(const QStringList &unpacked)
+{
+    QStringList checked;
+    for (const QString &name : unpacked) {
+        if (!MacBundleProgram(name).isEmpty())
+            checked << name;
+    }
+    if (checked.isEmpty())
+        return {};
+    const QString script = QStringLiteral("check.sh");
+    QStringList reported;
+    if (WriteAndRunScript(script, MacBundleCheckScript(StageFolder(InstallParentDir()), checked), &reported))
+        return {};
+    // A check that could not run proves nothing: every package it was to check counts as lacking.
+    QStringList lacking;
+    for (const QString &name : qAsConst(checked)) {
+        if (reported.contains(name) || reported.contains(script))
+            lacking << name;
+    }
+    return lacking;
 }
 
 void CMacSetupManager::Finish(bool success)
 {
-    if (success) {
-        emit message(GetText(731));
-        if (g_installApps) {
-            for (const MacApp &app : g_macApps) {
-                if (g_products[app.id].selectedName.isEmpty())
-                    continue;
-                WriteInfoPlist(app);
-                PlaceBundleFiles(QLatin1String(app.bundle), true, true, true, QLatin1String(app.iconFile));
-            }
-            if (!g_products[Vizo].selectedName.isEmpty())
-                PlaceBundleFiles(QStringLiteral("Vizo.app"), false, true, false, QString());
-            PostInstall();
-        }
-        if (g_installDrivers)
-            InstallDrivers();
-        m_missingFiles << m_failedSteps;
+    FinishStaged(success, [this] { return Commit(); });
+}
+
+bool CMacSetupManager::Commit()
+{
+    const MacStaging staging = Staging();
+    const bool written = WriteGeneratedFiles(staging);
+    if (!SwitchWhenWhole(written, MacAssembleScript(staging), MacSwitchEntries(staging), QStringList()))
+        return false;
+    m_missingFiles << staging.othersPlaces;
+    QList<ProductId> aliased;
+    for (const MacApp &app : g_macApps) {
+        if (staging.bundles.contains(app.id))
+            aliased << app.id;
     }
-    CSetupManager::Finish(success);
+    MakeDesktopAliases(aliased);
+    return true;
+}
+
+MacStaging CMacSetupManager::Staging()
+{
+    MacStaging staging;
+    staging.inst = m_installDir;
+    staging.generated = ScriptFolder();
+    staging.log = m_installLog;
+    staging.tree = g_installApps || g_installManuals || g_installProfiles;
+    for (const QString &name : qAsConst(m_unpacked)) {
+        if (!OwnerOfFile(name).IsChosen())
+            continue;
+        if (name == QLatin1String("ffmpeg.zip"))
+            staging.libraries = true;
+        else if (name == QLatin1String("fmod.zip"))
+            staging.fmod = true;
+        else if (name == QLatin1String("Drivers.zip"))
+            staging.drivers = true;
+        else if (name == QLatin1String("Setup.zip"))
+            staging.setup = true;
+        else if (MacGoesIntoTree(name))
+            staging.packages << name;
+    }
+    if (g_installApps) {
+        for (const MacApp &app : g_macApps) {
+            if (Chosen(app.id))
+                staging.bundles << app.id;
+        }
+        for (const ProductId id : { Vizo, Rigkit }) {
+            if (Chosen(id))
+                staging.bundles << id;
+        }
+    }
+    // A shared place is taken where it is free or this installer's; another's file or link there
+    // stays and is reported.
+    const QStringList owned = OwnedPlaces();
+    m_taken.clear();
+    for (const MacPlace &place : MacPlacesOf(staging.libraries, staging.fmod, staging.drivers)) {
+        const QFileInfo info(place.path);
+        if ((!info.exists() && !info.isSymLink()) || owned.contains(place.path))
+            m_taken << place.path;
+        else
+            staging.othersPlaces << info.fileName();
+    }
+    staging.places = m_taken;
+    return staging;
+}
+
+bool CMacSetupManager::WriteGeneratedFiles(const MacStaging &staging)
+{
+    bool written = true;
+    if (g_installApps) {
+        for (const MacApp &app : g_macApps) {
+            if (staging.bundles.contains(app.id))
+                written = WriteInfoPlist(app) && written;
+        }
+        const QString record = GeneratedPath(QStringLiteral("Versions.ini"));
+        WriteVersionRecord(record);
+        written = QFileInfo(record).isFile() && written;
+    }
+    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText()) && written;
 }
 
 void CMacSetupManager::Cleanup()
 {
-    // The clean-up runs before the workflow makes the temporary folder; the script needs it now.
+    // Root removes by globs and paths below the folder: only where nobody else can swap it.
+    if (!IsTrustedPath(m_installDir)) {
+        m_failedSteps << QFileInfo(m_installDir).fileName();
+        return;
+    }
     CreateTempDir();
-    WriteCleanupScript();
-    RunScript(TempPath(QStringLiteral("cleanup.sh")));
+    WriteAndRunScript(QStringLiteral("cleanup.sh"), MacCleanupScript(m_installDir, OwnedPlaces()));
     // The log goes on naming only what is still there: a place removed now may become another's.
     const QString log = ReadInstallLog();
     if (log.contains(QLatin1String("\nOwned=")) && InstallLogText() != log)
@@ -114,32 +257,21 @@ void CMacSetupManager::Cleanup()
     }
 }
 
-void CMacSetupManager::PostInstall()
+void CMacSetupManager::MakeDesktopAliases(const QList<ProductId> &apps)
 {
-    WritePostInstallScript();
-    RunScript(TempPath(QStringLiteral("postinstall.sh")));
-}
-
-void CMacSetupManager::InstallDrivers()
-{
-    WriteDriverScript();
-    RunScript(TempPath(QStringLiteral("installdrivers.sh")));
-}
-
-// A file that cannot be written is passed over: the script or copy that needs it then fails.
-void CMacSetupManager::WriteCleanupScript()
-{
-    WriteTextFile(TempPath(QStringLiteral("cleanup.sh")), MacCleanupScript(m_installDir, OwnedPlaces()));
-}
-
-void CMacSetupManager::WritePostInstallScript()
-{
-    WriteTextFile(TempPath(QStringLiteral("postinstall.sh")), MacPostInstallScript(m_tempDir, m_installDir, m_installLog));
-}
-
-void CMacSetupManager::WriteDriverScript()
-{
-    WriteTextFile(TempPath(QStringLiteral("installdrivers.sh")), MacDriverScript(m_tempDir, m_installLog));
+    for (const ProductId id : apps) {
+        const QString &name = g_products[id].selectedName;
+        // The earlier alias led to the bundle just replaced; Finder makes the new one in its place.
+        QFile::remove(MacDesktopAlias(QDir::homePath(), name));
+        QProcess osascript;
+        osascript.start(QStringLiteral("osascript"), QStringList(), QIODevice::ReadWrite);
+        osascript.write(MacAliasScript(m_installDir + QLatin1Char('/') + MacBundleFileName(id)).toUtf8());
+        osascript.closeWriteChannel();
+        // Finder's answer, the alias made, is not needed; a refusal (the privacy prompt answered
+        // No) or no osascript at all names the alias.
+        if (!osascript.waitForFinished(-1) || osascript.exitStatus() != QProcess::NormalExit || osascript.exitCode() != 0)
+            m_missingFiles << MacFileName(name);
+    }
 }
 
 QString CMacSetupManager::ReadInstallLog() const
@@ -164,36 +296,18 @@ QStringList CMacSetupManager::OwnedPlaces() const
 QString CMacSetupManager::InstallLogText() const
 {
     QString text = CUnixSetupManager::InstallLogText();
-    for (const QString &path : OwnedPlaces()) {
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink())
-            text += QStringLiteral("\nOwned=") + path;
+    const QStringList owned = OwnedPlaces();
+    for (const MacPlace &place : MacSharedPlaces()) {
+        const QFileInfo info(place.path);
+        if (m_taken.contains(place.path) || (owned.contains(place.path) && (info.exists() || info.isSymLink())))
+            text += QStringLiteral("\nOwned=") + place.path;
     }
     return text;
 }
 
-void CMacSetupManager::WriteInfoPlist(const MacApp &app)
+bool CMacSetupManager::WriteInfoPlist(const MacApp &app)
 {
-    // The list the package brought, if any: its own keys are kept.
-    QFile own(TempPath(QLatin1String(app.bundle) + QStringLiteral("/Contents/Info.plist")));
-    const QString packagePlist = own.open(QIODevice::ReadOnly) ? QString::fromUtf8(own.readAll()) : QString();
-    WriteTextFile(TempPath(QStringLiteral("Info.plist")), MacInfoPlist(app, packagePlist));
-}
-
-void CMacSetupManager::PlaceBundleFiles(const QString &bundle, bool plist, bool brandFile, bool icon,
-                                        const QString &iconFile)
-{
-    // The bundle lies in the user's own temporary folder until the post-install script makes it root's.
-    const QString contents = TempPath(bundle) + QStringLiteral("/Contents");
-    if ((plist && !CopyIntoBundle(TempPath(QStringLiteral("Info.plist")), contents))
-        || (brandFile && !CopyIntoBundle(TempPath(g_brandCfg), contents + QStringLiteral("/MacOS")))
-        || (icon && !CopyIntoBundle(TempPath(iconFile), contents + QStringLiteral("/Resources"))))
-        m_failedSteps << bundle;
-}
-
-bool CMacSetupManager::CopyIntoBundle(const QString &from, const QString &folder)
-{
-    const QString to = folder + QLatin1Char('/') + QFileInfo(from).fileName();
-    QFile::remove(to);
-    return QDir().mkpath(folder) && QFile::copy(from, to);
+    // The package's own keys are kept.
+    return WriteTextFile(GeneratedPath(QLatin1String(app.bundle) + QStringLiteral(".plist")),
+                         MacInfoPlist(app, m_packagePlists.value(QLatin1String(app.package))));
 }

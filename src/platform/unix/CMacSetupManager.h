@@ -2,11 +2,16 @@
 
 #include "CUnixSetupManager.h"
 
+#include <QHash>
+
 struct MacApp;
+struct MacStaging;
 
 // The installation manager of the macOS build: the "Mac/" packages, application bundles completed
 // with their property list, brand file and icon, shared libraries under /usr/local, Finder aliases
-// on the desktop and the scripts that make these system changes as root.
+// on the desktop. Root puts the new installation and its system files together beside the earlier
+// ones and switches to them in one step, so that a run that fails or is stopped leaves the earlier
+// installation as it was.
 class CMacSetupManager : public CUnixSetupManager
 {
     Q_OBJECT
@@ -17,30 +22,44 @@ public:
 
     void Finish(bool success) override;
     void Cleanup() override;
-    void PostInstall() override;
-    void InstallDrivers() override;
     void Install() override;
     void Uninstall() override;
-    bool UnpacksIntoTemp(const QString &fileName) const override;
     QStringList PlacePackages(const QStringList &files) override;
 
-    void WriteCleanupScript();
-    void WritePostInstallScript();
-    void WriteDriverScript();
-    void WriteInfoPlist(const MacApp &app);
-    void PlaceBundleFiles(const QString &bundle, bool plist, bool brandFile, bool icon, const QString &iconFile);
+    bool WriteInfoPlist(const MacApp &app);
+    // Finder's desktop aliases of the bundles of these applications, made as the user who runs the
+    // installer; each one Finder did not make joins the missing files.
+    void MakeDesktopAliases(const QList<ProductId> &apps);
 
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
     ScriptDialect Dialect() const override;
-    // The folder, and the places in /usr/local that are this installer's and still there.
+    void PrepareForPackages() override;
+    bool IsStaged() const override;
+    QStringList StageFolders() const override;
+    // The folder, and the places in /usr/local that are this installer's and still there or taken
+    // by this run.
     QString InstallLogText() const override;
 
 private:
     QString ReadInstallLog() const;
     // The shared places that the install log names or where a link leads to this installer's target.
     QStringList OwnedPlaces() const;
-    // Copies a file into a bundle of the private temporary folder; false when it is not there whole.
-    bool CopyIntoBundle(const QString &from, const QString &folder);
-    QString TempPath(const QString &name) const;
+    QString GeneratedPath(const QString &name) const;
+    // The packages of those unpacked into the stage that lack their application's program.
+    QStringList WithoutTheirProgram(const QStringList &unpacked);
+    // What this run puts together, from the choices that are left; the shared places that
+    // another's files hold join the missing files.
+    MacStaging Staging();
+    bool WriteGeneratedFiles(const MacStaging &staging);
+    // Puts the new installation together and switches to it; false, with the reason set and
+    // nothing changed, when that could not be done whole or a stop came first.
+    bool Commit();
+
+    // The file names of the packages that root has unpacked into the stage.
+    QStringList m_unpacked;
+    // The property list that an application package brought, by package name.
+    QHash<QString, QString> m_packagePlists;
+    // The shared places that this run takes.
+    QStringList m_taken;
 };

@@ -30,7 +30,11 @@
 namespace {
 
 constexpr int PasswordTestWait = 30000;
+constexpr int TextFinalize = 731;
 constexpr int TextTempOpenToOthers = 851;
+constexpr int TextNotAssembled = 853;
+constexpr int TextStopped = 854;
+constexpr int TextEarlierUnchanged = 855;
 
 // A folder that only this user can reach and that no one else can swap: a real folder, not a
 // link, owned by the user, with no access for group or others.
@@ -129,47 +133,6 @@ bool CUnixSetupManager::CheckPassword()
     return false;
 }
 
-// Without a platform's own answer every package is unpacked where it is installed.
-bool CUnixSetupManager::UnpacksIntoTemp(const QString &) const
-{
-    return false;
-}
-
-QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
-{
-    QStringList failed;
-    QStringList staged;
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (name.endsWith(QLatin1String(".zip")))
-            emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(file).baseName());
-        if (!UnpacksIntoTemp(name))
-            staged << file;
-        else if (!UnzipIntoTemp(file))
-            failed << name;
-    }
-    if (!staged.isEmpty()) {
-        const QString script = m_tempDir + QStringLiteral("/place.sh");
-        QStringList unplaced;
-        if (!WriteTextFile(script, PlacementScript(m_installDir, staged, Dialect())) || !RunScript(script, &unplaced)) {
-            // A script that could not even say what failed has placed nothing that can be trusted.
-            if (unplaced.isEmpty()) {
-                for (const QString &file : qAsConst(staged))
-                    unplaced << QFileInfo(file).fileName();
-            }
-            failed << unplaced;
-        }
-    }
-    // In download order, each name once.
-    QStringList ordered;
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (failed.contains(name) && !ordered.contains(name))
-            ordered << name;
-    }
-    return ordered;
-}
-
 QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
 {
     QList<StagedPackage> packages;
@@ -211,6 +174,43 @@ bool CUnixSetupManager::Recover()
 {
     m_staged = false;
     return WriteAndRunScript(QStringLiteral("recover.sh"), RecoveryScript(m_journal, StageFolders()));
+}
+
+void CUnixSetupManager::FinishStaged(bool success, const std::function<bool()> &commit)
+{
+    if (success) {
+        emit message(GetText(TextFinalize));
+        success = commit();
+    } else if (!Recover()) {
+        qWarning("the stage folders of this run could not be removed; the next run removes them");
+    }
+    m_missingFiles << m_failedSteps;
+    CSetupManager::Finish(success);
+}
+
+bool CUnixSetupManager::SwitchWhenWhole(bool written, const QString &assembly, const QList<SwitchEntry> &entries,
+                                        const QStringList &afterwards)
+{
+    if (!written || !WriteAndRunScript(QStringLiteral("assemble.sh"), assembly))
+        return FailUnchanged(TextNotAssembled);
+    // The last moment at which a stop leaves everything as it was.
+    if (StopRequested())
+        return FailUnchanged(TextStopped);
+    if (!SwitchTo(entries, afterwards))
+        return FailUnchanged(TextNotAssembled);
+    m_committed = true;
+    // What root reported along the way is in the log; the new installation is whole.
+    m_failedSteps.clear();
+    return true;
+}
+
+bool CUnixSetupManager::FailUnchanged(int reasonRow)
+{
+    m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
+    if (!Recover())
+        qWarning("the stage folders of this run could not be removed; the next run removes them");
+    m_failedSteps.clear();
+    return false;
 }
 
 QStringList CUnixSetupManager::StageFolders() const
@@ -255,26 +255,21 @@ bool CUnixSetupManager::WriteScript(const QString &path, const QString &text)
     return true;
 }
 
-bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &text)
+bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &text, QStringList *reported)
 {
     const QString path = ScriptFolder() + QLatin1Char('/') + name;
     if (!WriteScript(path, text)) {
         qWarning("could not write the script %s", qPrintable(path));
-        m_failedSteps << name;
+        *(reported ? reported : &m_failedSteps) << name;
         return false;
     }
-    return RunScript(path);
-}
-
-bool CUnixSetupManager::UnzipIntoTemp(const QString &zipFile)
-{
-    // The user's own private folder: no rights beyond the user's are needed to unpack there.
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-o"), QStringLiteral("-qq"), zipFile, QStringLiteral("-d"), m_tempDir });
-    unzip.closeWriteChannel();
-    const bool unpacked = unzip.waitForFinished(-1) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
-    QFile::remove(zipFile);
-    return unpacked;
+    if (!reported)
+        return RunScript(path);
+    QStringList failed;
+    if (RunScript(path, &failed))
+        return true;
+    *reported << (failed.isEmpty() ? QStringList { name } : failed);
+    return false;
 }
 
 void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)

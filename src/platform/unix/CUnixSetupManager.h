@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What Linux and macOS share: the workflow's file operations as shell commands run with
 // administrator rights through sudo, and the record of the installation folder under /usr/local.
 class CUnixSetupManager : public CSetupManager
@@ -36,10 +38,6 @@ public:
     void SaveInstallDir() override;
     void CreateTempDir() override;
     void RemoveTempDir() override;
-    QStringList PlacePackages(const QStringList &files) override;
-
-    // True for a package that is unpacked into the temporary folder, for a later step to put in place.
-    virtual bool UnpacksIntoTemp(const QString &fileName) const;
 
     // Runs the shell command line as root with no input of its own; true when it ended with status 0.
     // What it wrote on its standard output goes to output when given.
@@ -49,8 +47,8 @@ public:
     bool RunScript(const QString &path);
     // Writes a script whole into the run's own script folder, as a new file, and runs it as root;
     // a script that cannot be written whole is never run. False when it could not be written or
-    // did not end with status 0.
-    bool WriteAndRunScript(const QString &name, const QString &text);
+    // did not end with status 0; what it could not do joins reported, or m_failedSteps.
+    bool WriteAndRunScript(const QString &name, const QString &text, QStringList *reported = nullptr);
     bool SudoCopy(const QString &from, const QString &to);
 
     // What the scripts of this run could not put in place or remove, by name, for the final report.
@@ -83,6 +81,14 @@ protected:
     bool SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards);
     // Removes this run's stage folders, undoing first a switch that a killed run left half done.
     bool Recover();
+    // The end of a staged run: when it went well so far, the new installation is put together and
+    // switched to by commit; otherwise what it staged is removed. Then the report.
+    void FinishStaged(bool success, const std::function<bool()> &commit);
+    // Runs the script that puts the new installation together in its stages (once its generated
+    // files are written) and, unless a stop came first, switches to it. False, with the reason
+    // set, the stages removed and nothing changed, when either could not be done whole.
+    bool SwitchWhenWhole(bool written, const QString &assembly, const QList<SwitchEntry> &entries,
+                         const QStringList &afterwards);
     // Every stage folder that a run of this platform may make.
     virtual QStringList StageFolders() const;
 
@@ -93,10 +99,10 @@ private:
     static bool WriteScript(const QString &path, const QString &text);
     void MakeScriptFolder();
     void RecoverInterruptedRun();
+    bool FailUnchanged(int reasonRow);
     bool AnyStageLeft() const;
     // Runs the script as root and removes it; the names it reports go to failed.
     bool RunScript(const QString &path, QStringList *failed);
-    bool UnzipIntoTemp(const QString &zipFile);
 
     // Root has made stage folders in this run.
     bool m_staged = false;

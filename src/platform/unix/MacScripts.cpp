@@ -1,8 +1,10 @@
 #include "MacScripts.h"
 
 #include "ShellQuote.h"
+#include "TransactionScripts.h"
 #include "UnixScripts.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QXmlStreamReader>
@@ -42,18 +44,12 @@ const MacLibrary g_macLibraries[] = {
     { "xvid", "1.3.2", OwnNameOnly, { "libxvidcore.4.dylib" } },
 };
 
-const char *const g_tempPackages[] = { "ffmpeg.zip", "fmod.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Qt.zip",
-                                       "Drivers.zip" };
+// The packages that the assembly takes apart; the content of every other goes into the tree.
+const char *const g_takenApart[] = { "ffmpeg.zip", "fmod.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Drivers.zip" };
 
 bool Chosen(ProductId id)
 {
     return !g_products[id].selectedName.isEmpty();
-}
-
-// The bundle of an application in the installation folder, named after its display name.
-QString BundleFileName(ProductId id)
-{
-    return MacFileName(g_products[id].selectedName) + QStringLiteral(".app");
 }
 
 QString LibraryFolder(const MacLibrary &library)
@@ -94,43 +90,6 @@ bool IsSharedPlace(const QString &path)
     return !path.startsWith(QLatin1String("/usr/local/Cellar/"));
 }
 
-// A link made where it is free or this installer's; in a library's own folder one replaces
-// whatever link is there. Never made inside a linked folder.
-QString LinkLine(const MacPlace &link)
-{
-    if (IsSharedPlace(link.path))
-        return QStringLiteral("link %1 %2").arg(link.target, link.path);
-    return QStringLiteral("ln -sfn %1 %2 || failed %3").arg(link.target, link.path, link.path.section(QLatin1Char('/'), -1));
-}
-
-// The install log's name for the scripts, and the functions that keep to this installer's own
-// files in the shared places: the log names them, or a link there leads to this installer's target.
-QStringList SharedPlaceFunctions(const QString &log)
-{
-    return {
-        QStringLiteral("log=") + ShellWord(log),
-        QStringLiteral(R"sh(claim() {
-    if grep -qxF "Owned=$1" "$log" 2>/dev/null; then
-        return 0
-    fi
-    if [ -e "$1" ] || [ -L "$1" ]; then
-        [ -n "$2" ] && [ -L "$1" ] && [ "$(readlink "$1")" = "$2" ] || return 1
-    fi
-    printf '\nOwned=%s' "$1" >> "$log"
-})sh"),
-        QStringLiteral(R"sh(link() {
-    { claim "$2" "$1" && ln -sfn "$1" "$2"; } || failed "${2##*/}"
-})sh"),
-        QStringLiteral(R"sh(own() {
-    if claim "$3"; then
-        put "$@"
-    else
-        failed "${3##*/}"
-    fi
-})sh"),
-    };
-}
-
 const MacPlace g_fmodPlace = { QStringLiteral("/usr/local/lib/libfmod.dylib"), QString() };
 
 // The driver libraries, each followed by its link in /usr/local, in script order.
@@ -148,34 +107,74 @@ QList<MacPlace> DriverPlaces()
     return places;
 }
 
-// The shared places of the shared libraries: their links in /usr/local/lib, then fmod's library.
-QList<MacPlace> LibraryPlaces()
+// The links of the shared libraries in /usr/local/lib, or those in the libraries' own folders.
+QList<MacPlace> LibraryLinks(const MacLibrary &library, bool shared)
 {
     QList<MacPlace> places;
-    for (const MacLibrary &library : g_macLibraries) {
-        for (const char *file : library.files) {
-            if (!file)
-                continue;
-            for (const MacPlace &link : LibraryLinks(library, QLatin1String(file))) {
-                if (IsSharedPlace(link.path))
-                    places << link;
-            }
+    for (const char *file : library.files) {
+        if (!file)
+            continue;
+        for (const MacPlace &link : LibraryLinks(library, QLatin1String(file))) {
+            if (IsSharedPlace(link.path) == shared)
+                places << link;
         }
     }
-    return places << g_fmodPlace;
+    return places;
 }
 
-// The opening of the post-install and the driver script: the chosen functions and those of the
-// shared places, then /usr/local/lib made where it is missing.
-QStringList ScriptStart(int functions, const QString &log)
+// The shared places of the shared libraries: their links in /usr/local/lib.
+QList<MacPlace> LinkPlaces()
 {
-    return ScriptHeader(functions, ScriptDialect::Bsd) + SharedPlaceFunctions(log)
-        << QString() << QStringLiteral("# Dependencies") << QStringLiteral("cd /usr") << QStringLiteral("mkdir -p local")
-        << QStringLiteral("cd local") << QStringLiteral("mkdir -p lib");
+    QList<MacPlace> places;
+    for (const MacLibrary &library : g_macLibraries)
+        places << LibraryLinks(library, true);
+    return places;
+}
+
+// What the chosen applications bring into the installation folder i (a shell word) and replace
+// there; the manuals come apart.
+QStringList TreeAppPaths(const QString &i)
+{
+    QStringList paths;
+    for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg", "*.dylib" })
+        paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
+    paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
+    for (const MacApp &app : g_macApps) {
+        if (Chosen(app.id))
+            paths << QStringLiteral("%1/%2").arg(i, ShellWord(MacBundleFileName(app.id)));
+    }
+    if (Chosen(Vizo))
+        paths << QStringLiteral("%1/Vizo.app").arg(i);
+    if (Chosen(Rigkit))
+        paths << QStringLiteral("%1/Rigkit.app").arg(i);
+    paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".app")));
+    return paths;
+}
+
+QString Lines(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Where the place at path waits in its stage until the switch.
+QString Staged(const QString &path)
+{
+    return StageFolder(QFileInfo(path).path()) + QStringLiteral("/new/") + QFileInfo(path).fileName();
+}
+
+QString LibraryParent(const MacLibrary &library)
+{
+    return QStringLiteral("/usr/local/Cellar/") + QLatin1String(library.name);
+}
+
+// The folder of a library's version, which the switch replaces whole.
+QString VersionFolder(const MacLibrary &library)
+{
+    return LibraryParent(library) + QLatin1Char('/') + QLatin1String(library.version);
 }
 
 // A text as the inside of an AppleScript string. Line breaks are written as escapes too, so that
-// no line of the here-document that carries it can ever end it.
+// the script stays the one request it is meant to be.
 QString AppleScriptEscape(const QString &text)
 {
     QString escaped;
@@ -309,17 +308,22 @@ QString MacBundleProgram(const QString &package)
     return bundle.isEmpty() ? QString() : bundle + QStringLiteral("/Contents/MacOS/") + bundle.chopped(4);
 }
 
-bool MacUnpacksIntoTemp(const QString &fileName)
+bool MacGoesIntoTree(const QString &fileName)
 {
     for (const MacApp &app : g_macApps) {
         if (fileName == QLatin1String(app.package))
-            return true;
+            return false;
     }
-    for (const char *package : g_tempPackages) {
+    for (const char *package : g_takenApart) {
         if (fileName == QLatin1String(package))
-            return true;
+            return false;
     }
-    return false;
+    return true;
+}
+
+QString MacBundleFileName(ProductId id)
+{
+    return MacFileName(g_products[id].selectedName) + QStringLiteral(".app");
 }
 
 QString MacFileName(const QString &displayName)
@@ -407,90 +411,6 @@ QString MacInfoPlist(const MacApp &app, const QString &packagePlist)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString MacPostInstallScript(const QString &temp, const QString &inst, const QString &log)
-{
-    const QString t = ShellWord(temp);
-    const QString i = ShellWord(inst);
-    QStringList lines = ScriptStart(FailedFunction | PutFunction | PlaceFunction, log);
-    lines << QStringLiteral("mkdir -p Cellar") << QString();
-    for (const MacLibrary &library : g_macLibraries) {
-        const QString d = QLatin1String(library.name);
-        const QString folder = LibraryFolder(library);
-        const bool engines = d == QLatin1String("openssl");
-        lines << QStringLiteral("# ") + d << QStringLiteral("cd /usr/local/Cellar") << QStringLiteral("mkdir -p ") + d
-              << QStringLiteral("cd ") + d << QStringLiteral("mkdir -p ") + QLatin1String(library.version)
-              << QStringLiteral("cd ") + QLatin1String(library.version) << QStringLiteral("mkdir -p lib");
-        if (engines)
-            lines << QStringLiteral("cd lib") << QStringLiteral("mkdir -p engines");
-        // With its folders: openssl brings its engines in one.
-        lines << QString() << QStringLiteral("cp -R %1/ffmpeg/Cellar/%2/* %3 || failed %2").arg(t, d, folder) << QString();
-        for (const char *file : library.files) {
-            if (!file)
-                continue;
-            for (const MacPlace &link : LibraryLinks(library, QLatin1String(file)))
-                lines << LinkLine(link);
-            lines << QString();
-        }
-    }
-    lines << QStringLiteral("# fmod") << QStringLiteral("own 755 %1/fmod/libfmod.dylib %2").arg(t, g_fmodPlace.path) << QString()
-          << QStringLiteral("# Applications") << QString();
-    const auto placeLine = [&](const QString &from, const QString &to) {
-        return QStringLiteral("place %1/%2 %3/%4 || failed %4").arg(t, from, i, ShellWord(to));
-    };
-    for (const MacApp &app : g_macApps) {
-        if (Chosen(app.id))
-            lines << QStringLiteral("# ") + QLatin1String(app.name) << placeLine(QLatin1String(app.bundle), BundleFileName(app.id))
-                  << QString();
-    }
-    for (const ProductId id : { Vizo, Rigkit }) {
-        if (!Chosen(id))
-            continue;
-        const QString bundle = id == Vizo ? QStringLiteral("Vizo.app") : QStringLiteral("Rigkit.app");
-        lines << QStringLiteral("# ") + bundle.section(QLatin1Char('.'), 0, 0) << placeLine(bundle, bundle) << QString();
-    }
-    lines << QStringLiteral("# Setup") << placeLine(QStringLiteral("Setup.app"), g_setupBaseName + QStringLiteral(".app"))
-          << QString() << placeLine(QStringLiteral("Firmwares.ini"), QStringLiteral("Firmwares.ini")) << QString()
-          // The tree belongs to root and nobody else may change it: folders and programs 755,
-          // other files 644; links are changed themselves, never followed.
-          << QStringLiteral("# Permissions")
-          << QStringLiteral("{ chown -hR root %1 && chmod -R u=rwX,go=rX %1 && chgrp -hR staff %1; } || failed %1").arg(i)
-          << QString() << QStringLiteral("# Shortcuts");
-    for (const MacApp &app : g_macApps) {
-        if (!Chosen(app.id))
-            continue;
-        // The delimiter is quoted: the shell takes the AppleScript as it stands.
-        const QString target = inst + QLatin1Char('/') + BundleFileName(app.id);
-        // Finder's answer goes away; a refusal (the privacy prompt answered No) names the alias.
-        lines << QStringLiteral("# ") + QLatin1String(app.name)
-              << QStringLiteral("if ! osascript >/dev/null <<'END_SCRIPT'") << QStringLiteral("tell application \"Finder\"")
-              << QStringLiteral("make new alias to file (posix file \"%1\") at desktop").arg(AppleScriptEscape(target))
-              << QStringLiteral("end tell") << QStringLiteral("END_SCRIPT") << QStringLiteral("then")
-              << QStringLiteral("    failed %1").arg(ShellWord(MacFileName(g_products[app.id].selectedName)))
-              << QStringLiteral("fi") << QString();
-    }
-    lines << QStringLiteral("exit \"$status\"");
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString MacDriverScript(const QString &temp, const QString &log)
-{
-    const QString t = ShellWord(temp);
-    QStringList lines = ScriptStart(FailedFunction | PutFunction, log);
-    // The links are made in /usr/local itself; the clean-up removes them there.
-    const QList<MacPlace> places = DriverPlaces();
-    for (int index = 0; index < places.size(); index += 2) {
-        const MacPlace &library = places.at(index);
-        if (index == 0)
-            lines << QString() << QStringLiteral("# FTDI drivers");
-        else if (index == 2)
-            lines << QString() << QStringLiteral("# Lib USB drivers");
-        lines << QStringLiteral("own 755 %1/%2 %3").arg(t, library.path.section(QLatin1Char('/'), -1), library.path)
-              << LinkLine(places.at(index + 1));
-    }
-    lines << QString() << QStringLiteral("exit \"$status\"");
-    return lines.join(QLatin1Char('\n'));
-}
-
 QString MacCleanupScript(const QString &inst, const QStringList &owned)
 {
     // Of the shared places only this installer's own, in script order.
@@ -505,18 +425,7 @@ QString MacCleanupScript(const QString &inst, const QStringList &owned)
     const QString i = ShellWord(inst);
     QStringList paths;
     if (g_installApps) {
-        for (const char *pattern : { "*.aeb", "*.ini", "*.txt", "*.eff", "*.cfg", "*.dylib" })
-            paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
-        paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
-        for (const MacApp &app : g_macApps) {
-            if (Chosen(app.id))
-                paths << QStringLiteral("%1/%2").arg(i, ShellWord(BundleFileName(app.id)));
-        }
-        if (Chosen(Vizo))
-            paths << QStringLiteral("%1/Vizo.app").arg(i);
-        if (Chosen(Rigkit))
-            paths << QStringLiteral("%1/Rigkit.app").arg(i);
-        paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".app")));
+        paths << TreeAppPaths(i);
         // The libraries' own folders are this installer's whole.
         for (const MacLibrary &library : g_macLibraries) {
             const QString folder = LibraryFolder(library);
@@ -527,7 +436,7 @@ QString MacCleanupScript(const QString &inst, const QStringList &owned)
                     paths << QStringLiteral("%1/%2.*").arg(folder, Stem(QLatin1String(file)));
             }
         }
-        paths << ownedOf(LibraryPlaces());
+        paths << ownedOf(LinkPlaces() << g_fmodPlace);
     }
     if (g_installManuals)
         paths << QStringLiteral("%1/Manuals").arg(i);
@@ -538,10 +447,195 @@ QString MacCleanupScript(const QString &inst, const QStringList &owned)
 
 QList<MacPlace> MacSharedPlaces()
 {
-    return LibraryPlaces() + DriverPlaces();
+    return MacPlacesOf(true, true, true);
+}
+
+QList<MacPlace> MacPlacesOf(bool libraries, bool fmod, bool drivers)
+{
+    QList<MacPlace> places;
+    if (libraries)
+        places << LinkPlaces();
+    if (fmod)
+        places << g_fmodPlace;
+    if (drivers)
+        places << DriverPlaces();
+    return places;
 }
 
 QString MacDesktopAlias(const QString &home, const QString &displayName)
 {
     return home + QStringLiteral("/Desktop/") + MacFileName(displayName);
+}
+
+QString MacAliasScript(const QString &path)
+{
+    return QStringLiteral("tell application \"Finder\"\nmake new alias to file (posix file \"%1\") at desktop\nend tell\n")
+        .arg(AppleScriptEscape(path));
+}
+
+QStringList MacLibraryParents()
+{
+    QStringList parents;
+    for (const MacLibrary &library : g_macLibraries)
+        parents << LibraryParent(library);
+    return parents;
+}
+
+QString MacBundleCheckScript(const QString &stage, const QStringList &packages)
+{
+    QStringList lines = ScriptHeader(FailedFunction, ScriptDialect::Bsd);
+    lines << QString() << QStringLiteral("stage=%1").arg(ShellWord(stage));
+    for (const QString &package : packages)
+        lines << QStringLiteral("[ -f \"$stage/pkg/%1/%2\" ] || failed %3")
+                     .arg(ShellEscape(package), ShellEscape(MacBundleProgram(package)), ShellWord(package));
+    lines << QStringLiteral("exit \"$status\"");
+    return Lines(lines);
+}
+
+QList<SwitchEntry> MacSwitchEntries(const MacStaging &staging)
+{
+    QList<SwitchEntry> entries;
+    if (staging.tree)
+        entries << SwitchEntry { staging.inst, true };
+    if (staging.libraries) {
+        for (const MacLibrary &library : g_macLibraries)
+            entries << SwitchEntry { VersionFolder(library), true };
+    }
+    for (const MacPlace &place : MacSharedPlaces()) {
+        if (staging.places.contains(place.path))
+            entries << SwitchEntry { place.path, true };
+    }
+    // Last: until the switch is over, the next run finds the earlier installation.
+    entries << SwitchEntry { staging.log, true };
+    return entries;
+}
+
+QString MacAssembleScript(const MacStaging &staging)
+{
+    const QString g = ShellWord(staging.generated);
+    const QString i = ShellWord(staging.inst);
+    const QString name = ShellWord(QFileInfo(staging.inst).fileName());
+    const QString tree = QStringLiteral("\"$tree\"");
+    const QString ownStage = StageFolder(QFileInfo(staging.inst).path());
+    const QString brandFile = QStringLiteral("\"$stage/pkg/%1/%1\"").arg(ShellEscape(g_brandCfg));
+
+    QStringList freshStages;
+    for (const QString &stage : StageFoldersOf(MacSwitchEntries(staging))) {
+        if (stage != ownStage)
+            freshStages << stage;
+    }
+    // What the chosen parts replace in the tree.
+    QStringList removed;
+    if (staging.tree && g_installApps)
+        removed << TreeAppPaths(tree);
+    if (staging.tree && g_installManuals)
+        removed << QStringLiteral("%1/Manuals").arg(tree);
+    int functions = FailedFunction | PutFunction;
+    if (staging.tree)
+        functions |= LockFunction;
+    if (staging.tree && (!staging.packages.isEmpty() || !staging.bundles.isEmpty() || staging.setup))
+        functions |= PlaceFunction;
+    if (!removed.isEmpty())
+        functions |= RemoveFunction;
+    QStringList lines = ScriptHeader(functions, ScriptDialect::Bsd);
+    lines << QString() << QStringLiteral("umask 022") << QStringLiteral("stage=%1").arg(ShellWord(ownStage));
+    if (staging.tree)
+        lines << QStringLiteral("tree=\"$stage/new/%1\"").arg(ShellEscape(QFileInfo(staging.inst).fileName()));
+    QStringList folders;
+    if (staging.libraries || staging.fmod || staging.drivers)
+        folders << QStringLiteral("/usr/local/lib");
+    if (staging.libraries)
+        folders << MacLibraryParents();
+    for (const QString &folder : qAsConst(folders))
+        lines << QStringLiteral("mkdir -p -- %1 || failed %2").arg(ShellWord(folder), ShellWord(QFileInfo(folder).fileName()));
+    // The installation's stage holds the unpacked packages already; every other one starts empty.
+    for (const QString &stage : qAsConst(freshStages))
+        lines << QStringLiteral("{ rm -rf -- %1 && mkdir -m 700 -- %1 && mkdir -- %1/new %1/old; } || failed %2")
+                     .arg(ShellWord(stage), ShellWord(QFileInfo(stage).path()));
+
+    if (staging.tree) {
+        lines << QString() << QStringLiteral("# The earlier installation is where the new one starts: what this run does not replace stays.")
+              << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(i)
+              // Closed first, so that nobody else can change it while it is read; cloned where the
+              // file system can, copied elsewhere.
+              << QStringLiteral("    { lock %1 && { cp -pPRc -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
+                     .arg(i, tree, name)
+              << QStringLiteral("else") << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name) << QStringLiteral("fi");
+        if (!removed.isEmpty()) {
+            lines << QStringLiteral("remove \\");
+            for (int index = 0; index < removed.size(); ++index)
+                lines << QStringLiteral("    ") + removed.at(index) + (index + 1 < removed.size() ? QStringLiteral(" \\") : QString());
+        }
+        // The bundles with their property list, brand file and icon, before the brand file and
+        // the icons go into the tree themselves.
+        for (const MacApp &app : g_macApps) {
+            if (!staging.bundles.contains(app.id))
+                continue;
+            const QString bundle = MacBundleFileName(app.id);
+            // A path inside the bundle, as one shell word.
+            const auto in = [&bundle](const QString &path) {
+                return QStringLiteral("\"$tree/%1\"").arg(ShellEscape(path.isEmpty() ? bundle : bundle + QLatin1Char('/') + path));
+            };
+            const QString icon = QLatin1String(app.iconFile);
+            lines << QStringLiteral("# ") + QLatin1String(app.name)
+                  << QStringLiteral("place \"$stage/pkg/%1/%2\" %3 || failed %4")
+                         .arg(QLatin1String(app.package), QLatin1String(app.bundle), in(QString()),
+                              ShellWord(bundle))
+                  << QStringLiteral("put 644 %1/%2 %3").arg(g, QLatin1String(app.bundle) + QStringLiteral(".plist"), in(QStringLiteral("Contents/Info.plist")))
+                  << QStringLiteral("put 644 %1 %2").arg(brandFile, in(QStringLiteral("Contents/MacOS/") + g_brandCfg))
+                  << QStringLiteral("put 644 \"$stage/pkg/%1/%1\" %2").arg(icon, in(QStringLiteral("Contents/Resources/") + icon));
+        }
+        for (const ProductId id : { Vizo, Rigkit }) {
+            if (!staging.bundles.contains(id))
+                continue;
+            const QString key = id == Vizo ? QStringLiteral("Vizo") : QStringLiteral("Rigkit");
+            lines << QStringLiteral("# ") + key
+                  << QStringLiteral("place \"$stage/pkg/%1.zip/%1.app\" %2/%1.app || failed %1.app").arg(key, tree);
+            if (id == Vizo)
+                lines << QStringLiteral("put 644 %1 \"$tree/Vizo.app/Contents/MacOS/%2\"").arg(brandFile, ShellEscape(g_brandCfg));
+        }
+        if (staging.setup) {
+            const QString setup = ShellWord(g_setupBaseName + QStringLiteral(".app"));
+            lines << QStringLiteral("# Setup")
+                  << QStringLiteral("place \"$stage/pkg/Setup.zip/Setup.app\" %1/%2 || failed %2").arg(tree, setup);
+        }
+        for (const QString &package : staging.packages)
+            lines << QStringLiteral("place \"$stage/pkg/%1\" %2 || failed %3").arg(ShellEscape(package), tree, ShellWord(package));
+        if (g_installApps)
+            lines << QStringLiteral("put 644 %1/Versions.ini %2/Versions.ini").arg(g, tree);
+        // Root's and nobody else's to change: folders and programs 755, other files 644; links
+        // are changed themselves, never followed.
+        lines << QStringLiteral("{ chown -hR root %1 && chmod -R u=rwX,go=rX %1 && chgrp -hR staff %1; } || failed %2").arg(tree, name);
+    }
+
+    if (staging.libraries) {
+        for (const MacLibrary &library : g_macLibraries) {
+            const QString d = QLatin1String(library.name);
+            const QString v = ShellWord(Staged(VersionFolder(library)));
+            lines << QString() << QStringLiteral("# ") + d
+                  << QStringLiteral("{ mkdir -- %1 && mv -- \"$stage/pkg/ffmpeg.zip/ffmpeg/Cellar/%2\" %1/lib; } || failed %2").arg(v, d);
+            for (const MacPlace &link : LibraryLinks(library, false))
+                lines << QStringLiteral("ln -sfn -- %1 %2/lib/%3 || failed %3").arg(link.target, v, QFileInfo(link.path).fileName());
+            lines << QStringLiteral("{ chown -hR 0:0 %1 && chmod -R u=rwX,go=rX %1; } || failed %2").arg(v, d);
+        }
+    }
+    const QList<MacPlace> places = MacSharedPlaces();
+    if (!staging.places.isEmpty())
+        lines << QString() << QStringLiteral("# Only where the place is free or this installer's");
+    for (const MacPlace &place : places) {
+        if (!staging.places.contains(place.path))
+            continue;
+        const QString file = QFileInfo(place.path).fileName();
+        const QString to = ShellWord(Staged(place.path));
+        if (!place.target.isEmpty())
+            lines << QStringLiteral("ln -s -- %1 %2 || failed %3").arg(place.target, to, file);
+        else if (place.path == g_fmodPlace.path)
+            lines << QStringLiteral("put 755 \"$stage/pkg/fmod.zip/fmod/%1\" %2").arg(file, to);
+        else
+            lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(file, to);
+    }
+    lines << QString()
+          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(QFileInfo(staging.log).fileName()), ShellWord(Staged(staging.log)))
+          << QStringLiteral("rm -rf -- \"$stage/pkg\"") << QString() << QStringLiteral("exit \"$status\"");
+    return Lines(lines);
 }

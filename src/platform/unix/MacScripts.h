@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct SwitchEntry;
+
 // One application that the macOS build installs as a bundle with its own property list and icon.
 struct MacApp
 {
@@ -27,9 +29,10 @@ extern const MacApp g_macApps[MacAppCount];
 // The texts of the macOS installation's generated files, built from the choices of the setup state;
 // temp and inst are the temporary and the installation folder.
 QStringList MacPackageUrls();
-// The packages unpacked into the temporary folder, where the bundle step and the post-install
-// script take them from.
-bool MacUnpacksIntoTemp(const QString &fileName);
+// The packages whose content goes into the installation folder as it stands (the data, the brand
+// file, the icons); the others bring the bundles, libraries and drivers that the assembly takes
+// from them.
+bool MacGoesIntoTree(const QString &fileName);
 // A display name as one file name: a slash, which would lead the path elsewhere, becomes the
 // colon under which macOS keeps a slash of a displayed name.
 QString MacFileName(const QString &displayName);
@@ -52,15 +55,55 @@ struct MacPlace
 };
 // Every such place, the shared libraries' first, then the drivers'.
 QList<MacPlace> MacSharedPlaces();
-// The post-install and the driver script make a shared place only where it is free or this
-// installer's, which the install log (at log) then names; a file of another's stays and is reported.
-QString MacPostInstallScript(const QString &temp, const QString &inst, const QString &log);
-QString MacDriverScript(const QString &temp, const QString &log);
+// The shared places that the libraries, fmod's library and the drivers bring, as chosen, in order.
+QList<MacPlace> MacPlacesOf(bool libraries, bool fmod, bool drivers);
 // The clean-up removes of the shared places only those in owned, the ones found to be this
 // installer's.
 QString MacCleanupScript(const QString &inst, const QStringList &owned);
 // The Finder alias of an application on the desktop of the user whose home folder is home.
 QString MacDesktopAlias(const QString &home, const QString &displayName);
+// The AppleScript that asks Finder for a desktop alias of the bundle at path.
+QString MacAliasScript(const QString &path);
+// The bundle of a chosen application in the installation folder, named after its display name.
+QString MacBundleFileName(ProductId id);
 // The URL of a package of the "Mac/" folder, and of an application's icon.
 QString MacPackageUrl(const QString &name);
 QString MacIconUrl(const MacApp &app);
+
+// What one installation puts together before its switch.
+struct MacStaging
+{
+    // The installation folder, and the folder of generated files (property lists, version record,
+    // install log) that the user wrote.
+    QString inst;
+    QString generated;
+    // The install log.
+    QString log;
+    // The packages whose content goes into the tree as it stands, in download order.
+    QStringList packages;
+    // The applications whose bundles come, Vizo's and Rig Kit's included.
+    QList<ProductId> bundles;
+    // The shared places this run makes: free ones and this installer's own.
+    QStringList places;
+    // The names of the shared places that another's files hold, left to them.
+    QStringList othersPlaces;
+    // Whether the tree, the installer's bundle, the libraries of ffmpeg.zip, fmod's library and
+    // the drivers are part of this run.
+    bool tree = false;
+    bool setup = false;
+    bool libraries = false;
+    bool fmod = false;
+    bool drivers = false;
+};
+
+// The script that checks, as root, that each application package unpacked into the stage brings
+// its program; it prints the name of each package that does not.
+QString MacBundleCheckScript(const QString &stage, const QStringList &packages);
+// The places that the switch changes, in order: the tree, the libraries' folders, the shared
+// places, and the install log last.
+QList<SwitchEntry> MacSwitchEntries(const MacStaging &staging);
+// The script that puts the new installation and its system files together in their stages, as
+// root; it prints the name of whatever it could not put together.
+QString MacAssembleScript(const MacStaging &staging);
+// The folders of the libraries in /usr/local/Cellar, in whose parents they are staged.
+QStringList MacLibraryParents();

@@ -2,8 +2,6 @@
 
 #include "ShellQuote.h"
 
-#include <QFileInfo>
-
 namespace {
 
 const char *const g_failed = R"sh(failed() {
@@ -79,17 +77,16 @@ struct DialectWords
     const char *openFolder;
     const char *openFile;
     const char *writable;
-    const char *rootOwner;
     const char *put;
     const char *move;
 };
 
 const DialectWords &Words(ScriptDialect dialect)
 {
-    static const DialectWords gnu = { "-perm /1022", "-perm /6022", "-perm /022", "root:root", g_put, "-fT" };
+    static const DialectWords gnu = { "-perm /1022", "-perm /6022", "-perm /022", g_put, "-fT" };
     static const DialectWords bsd = { "-perm -1000 -o -perm -020 -o -perm -002",
                                       "-perm -4000 -o -perm -2000 -o -perm -020 -o -perm -002",
-                                      "-perm -020 -o -perm -002", "0:0", g_putBsd, "-f" };
+                                      "-perm -020 -o -perm -002", g_putBsd, "-f" };
     return dialect == ScriptDialect::Gnu ? gnu : bsd;
 }
 
@@ -140,43 +137,5 @@ QString CleanupScript(const QString &inst, const QStringList &paths, ScriptDiale
             lines << QStringLiteral("    ") + paths.at(index) + (index + 1 < paths.size() ? QStringLiteral(" \\") : QString());
     }
     lines << QString() << QStringLiteral("exit \"$status\"");
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString PlacementScript(const QString &inst, const QStringList &packages, ScriptDialect dialect)
-{
-    QStringList lines = ScriptHeader(FailedFunction | LockFunction | PlaceFunction, dialect);
-    lines << QStringLiteral("unpack() {")
-          << QStringLiteral("    case \"$2\" in")
-          << QStringLiteral("    *.zip) unzip -o -qq \"$1\" -d \"$stage/$2\" ;;")
-          << QStringLiteral("    *) mkdir -- \"$stage/$2\" && cp -- \"$1\" \"$stage/$2/$2\" ;;")
-          << QStringLiteral("    esac || { rm -rf -- \"${stage:?}/$2\"; false; }")
-          << QStringLiteral("}")
-          << QStringLiteral("placed() {")
-          << QStringLiteral("    [ ! -d \"$stage/$1\" ] || place \"$stage/$1\" \"$inst\"")
-          << QStringLiteral("}")
-          << QString()
-          << QStringLiteral("umask 022")
-          << QStringLiteral("inst=%1").arg(ShellWord(inst))
-          << QStringLiteral("if mkdir -p -- \"$inst\" && [ ! -L \"$inst\" ] && [ -d \"$inst\" ] && lock \"$inst\" &&")
-          << QStringLiteral("    rm -rf -- \"$inst\"/.HxStage.* && stage=$(mktemp -d \"$inst/.HxStage.XXXXXX\"); then");
-    QStringList names;
-    for (const QString &package : packages) {
-        const QString name = ShellWord(QFileInfo(package).fileName());
-        names << name;
-        lines << QStringLiteral("    unpack %1 %2 || failed %2").arg(ShellWord(package), name);
-    }
-    // The modes of an installed tree, set where nobody else can reach, before anything is in place.
-    lines << QStringLiteral("    if chown -hR %1 \"$stage\" && chmod -R a-st,u=rwX,go=rX \"$stage\"; then")
-                 .arg(QLatin1String(Words(dialect).rootOwner));
-    for (const QString &name : qAsConst(names))
-        lines << QStringLiteral("        placed %1 || failed %1").arg(name);
-    lines << QStringLiteral("    else");
-    for (const QString &name : qAsConst(names))
-        lines << QStringLiteral("        failed %1").arg(name);
-    lines << QStringLiteral("    fi") << QStringLiteral("    rm -rf -- \"$stage\"") << QStringLiteral("else");
-    for (const QString &name : qAsConst(names))
-        lines << QStringLiteral("    failed %1").arg(name);
-    lines << QStringLiteral("fi") << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));
 }

@@ -31,9 +31,3 @@ QString RootCopyCommand(const QString &from, const QString &to, ScriptDialect di
 // The clean-up script: the installation folder inst made root's again where it exists, then one
 // remove for the paths (shell words, globs allowed), one to a line.
 QString CleanupScript(const QString &inst, const QStringList &paths, ScriptDialect dialect);
-
-// The script that puts the packages (absolute paths) into the installation folder inst: staged in
-// a folder that root makes inside it for the run, unpacked there with the modes of an installed
-// tree (folders and programs 755, other files 644, all root's), then moved into place.
-QString PlacementScript(const QString &inst, const QStringList &packages,
-                        ScriptDialect dialect = ScriptDialect::Gnu);

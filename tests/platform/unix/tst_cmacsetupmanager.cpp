@@ -7,6 +7,7 @@
 #include "SelectionFixture.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "TransactionScripts.h"
 #include "UnixScripts.h"
 
 #include <QDirIterator>
@@ -20,7 +21,8 @@
 
 // The generated scripts, property lists and privileged commands of a clean-up and a finished
 // installation on macOS, compared with the committed copies under data/mac-* (INSTALLTOOL_UPDATE_GOLDEN=1
-// rewrites them) and put through the shells, the linter and the property-list readers.
+// rewrites them) and put through the shells, the linter and the property-list readers; the Finder
+// aliases through a stand-in osascript.
 class tst_CMacSetupManager : public QObject
 {
     Q_OBJECT
@@ -33,16 +35,17 @@ private slots:
     void packages();
     void packageOwners_data();
     void packageOwners();
-    void unpackDestination_data();
-    void unpackDestination();
+    void treePackages_data();
+    void treePackages();
     void bundleIdentifier_data();
     void bundleIdentifier();
     void packageWithoutItsProgramIsMissing();
     void generatedFiles_data();
     void generatedFiles();
-    void aliasScriptsReachFinderUnchanged_data();
-    void aliasScriptsReachFinderUnchanged();
-    void sharedPlacesKeepOthersFiles();
+    void aliasesReachFinderUnchanged_data();
+    void aliasesReachFinderUnchanged();
+    void partialAssemblies_data();
+    void partialAssemblies();
     void rootRunsOnlyWhatMacOsHas_data();
     void rootRunsOnlyWhatMacOsHas();
 };
@@ -97,43 +100,80 @@ bool WriteFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// What shellcheck says beyond a missing "|| exit" on the scripts' own "cd" lines.
-QStringList ShellcheckFindings(const QString &path)
+// The user who runs the installer, for as long as the object lives: the home folder home with a
+// desktop, and a stand-in osascript first on PATH that records what it receives in received.
+class UserSession
 {
-    const QStringList scriptLines = ReadAll(path).split(QLatin1Char('\n'));
-    const QString report = Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"),
-                                                                   QStringLiteral("-f"), QStringLiteral("gcc"), path });
-    QStringList findings;
-    for (const QString &finding : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const int line = finding.section(QLatin1Char(':'), 1, 1).toInt();
-        const bool cdLine = line >= 1 && line <= scriptLines.size() && scriptLines.at(line - 1).startsWith(QLatin1String("cd "));
-        if (!(cdLine && finding.endsWith(QLatin1String("[SC2164]"))))
-            findings << finding;
+public:
+    UserSession(const QString &home, const QString &received, bool refuses = false)
+        : m_oldPath(qgetenv("PATH"))
+        , m_oldHome(qgetenv("HOME"))
+    {
+        const QString osascript = home + QStringLiteral("/bin/osascript");
+        m_valid = QDir().mkpath(home + QStringLiteral("/bin")) && QDir().mkpath(home + QStringLiteral("/Desktop"))
+            && WriteFile(osascript, StandInOsascript(received, refuses).toUtf8())
+            && QFile::setPermissions(osascript, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(home + QStringLiteral("/bin")) + ':' + m_oldPath);
+        qputenv("HOME", QFile::encodeName(home));
     }
-    return findings;
+    ~UserSession()
+    {
+        qputenv("PATH", m_oldPath);
+        qputenv("HOME", m_oldHome);
+    }
+    UserSession(const UserSession &) = delete;
+    UserSession &operator=(const UserSession &) = delete;
+
+    bool IsValid() const { return m_valid; }
+
+private:
+    QByteArray m_oldPath;
+    QByteArray m_oldHome;
+    bool m_valid = false;
+};
+
+// Adds the entries to the zip archive at path (made when missing), each holding data, with the
+// same time stamp in every run.
+bool AddToZip(const QString &path, const QStringList &entries, const QByteArray &data = "x")
+{
+    return Findings(QStringLiteral("python3"),
+                    QStringList { QStringLiteral("-c"),
+                                  QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+                                                 "    [z.writestr(zipfile.ZipInfo(n, (2020, 1, 1, 0, 0, 0)), sys.argv[2]) "
+                                                 "for n in sys.argv[3:]]"),
+                                  path, QString::fromUtf8(data) }
+                        + entries)
+        .isEmpty();
 }
 
-// The bundles of the temporary folder as the packages would unpack them, and the brand file and
-// icons downloaded beside them.
-bool MakeUnpackedBundles(const QString &temp)
+// The downloads of a run with the current choices, as they arrive in the temporary folder: each
+// application package a bundle with its program (Cuebox's with a property list of its own), the
+// other packages and files stand-ins.
+QStringList MakeDownloads(const QString &temp)
 {
-    QStringList bundles = { QStringLiteral("Vizo.app") };
-    for (const MacApp &app : g_macApps)
-        bundles << QLatin1String(app.bundle);
-    for (const QString &bundle : bundles) {
-        for (const char *part : { "/Contents/MacOS", "/Contents/Resources" }) {
-            if (!QDir().mkpath(temp + QLatin1Char('/') + bundle + QLatin1String(part)))
-                return false;
-        }
+    QStringList names;
+    if (g_installApps)
+        names << QStringLiteral("Common.zip") << QStringLiteral("Firmwares.zip") << QStringLiteral("Firmwares.ini") << g_brandCfg;
+    if (g_installManuals)
+        names << QStringLiteral("Manuals.zip");
+    for (const QString &url : MacPackageUrls())
+        names << QUrl(url).fileName();
+    QStringList files;
+    for (const QString &name : qAsConst(names)) {
+        const QString path = temp + QLatin1Char('/') + name;
+        const QString program = MacBundleProgram(name);
+        bool made = false;
+        if (name == QLatin1String("Cuebox.zip"))
+            made = AddToZip(path, { QStringLiteral("Cuebox.app/Contents/Info.plist") }, g_packagePlist) && AddToZip(path, { program });
+        else if (!program.isEmpty())
+            made = AddToZip(path, { program });
+        else
+            made = WriteFile(path, name.toUtf8());
+        if (!made)
+            return {};
+        files << path;
     }
-    // Cuebox's package, when chosen, brings a property list of its own: the keys the installer
-    // does not set stay.
-    bool written = (g_products[Cuebox].selectedName.isEmpty()
-                    || WriteFile(temp + QStringLiteral("/Cuebox.app/Contents/Info.plist"), g_packagePlist))
-        && WriteFile(temp + QLatin1Char('/') + g_brandCfg, "[brand]\n");
-    for (const MacApp &app : g_macApps)
-        written = written && WriteFile(temp + QLatin1Char('/') + QLatin1String(app.iconFile), "icns");
-    return written;
+    return files;
 }
 
 } // namespace
@@ -238,28 +278,28 @@ void tst_CMacSetupManager::packageOwners()
     QCOMPARE(int(owner.product), product);
 }
 
-void tst_CMacSetupManager::unpackDestination_data()
+void tst_CMacSetupManager::treePackages_data()
 {
     QTest::addColumn<QString>("package");
-    QTest::addColumn<bool>("intoTemp");
+    QTest::addColumn<bool>("intoTree");
 
     for (const char *package : { "ffmpeg.zip", "fmod.zip", "Cuebox.zip", "Stagel.zip", "Stagel2.zip", "GRIDMO.zip",
-                                 "SkyVo.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Qt.zip", "Drivers.zip" })
-        QTest::newRow(package) << package << true;
-    for (const char *package : { "Common.zip", "Manuals.zip", "Tools.zip", "Misc.zip", "Profiles.zip", "Firmwares.zip" })
+                                 "SkyVo.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Drivers.zip" })
         QTest::newRow(package) << package << false;
-    QTest::newRow("a name only ending like an application package is data") << "OldCuebox.zip" << false;
-    QTest::newRow("the comparison is case-sensitive") << "gridmo.zip" << false;
+    for (const char *package : { "Common.zip", "Manuals.zip", "Tools.zip", "Misc.zip", "Profiles.zip", "Firmwares.zip",
+                                 "Firmwares.ini", "halvexa.cfg", "Cuebox.icns" })
+        QTest::newRow(package) << package << true;
+    QTest::newRow("a name only ending like an application package is data") << "OldCuebox.zip" << true;
+    QTest::newRow("the comparison is case-sensitive") << "gridmo.zip" << true;
 }
 
-// The bundles, libraries and the installer's own bundle are unpacked where the bundle step and the
-// post-install script take them from; the data goes straight into the installation folder.
-void tst_CMacSetupManager::unpackDestination()
+// The bundles, libraries and drivers are taken apart by the assembly; the content of the data
+// packages goes into the installation folder as it stands.
+void tst_CMacSetupManager::treePackages()
 {
     QFETCH(QString, package);
-    QFETCH(bool, intoTemp);
-    const CMacSetupManager manager;
-    QCOMPARE(manager.UnpacksIntoTemp(package), intoTemp);
+    QFETCH(bool, intoTree);
+    QCOMPARE(MacGoesIntoTree(package), intoTree);
 }
 
 void tst_CMacSetupManager::bundleIdentifier_data()
@@ -302,7 +342,8 @@ void tst_CMacSetupManager::bundleIdentifier()
 }
 
 // A package that unpacks without its application's program counts as not placed, so that the
-// workflow withdraws that application; the others go on.
+// workflow withdraws that application before anything is put together; the others go on. Root's
+// check reads the staged copy.
 void tst_CMacSetupManager::packageWithoutItsProgramIsMissing()
 {
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox", "Stagel=Stagel", "Gridmo=Gridmo", "Vizo=Vizo" },
@@ -311,6 +352,7 @@ void tst_CMacSetupManager::packageWithoutItsProgramIsMissing()
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     FakeSudo sudo;
     QVERIFY(sudo.IsValid());
+    sudo.RunCommands();
     CMacSetupManager manager;
     manager.m_tempDir = dir.filePath(QStringLiteral("temp"));
     manager.m_installDir = dir.filePath(QStringLiteral("Halvexa"));
@@ -325,19 +367,13 @@ void tst_CMacSetupManager::packageWithoutItsProgramIsMissing()
     };
     QStringList files;
     for (const QString &package : packages) {
-        const QString path = dir.filePath(package.section(QLatin1Char(':'), 0, 0));
-        const QStringList entries = package.section(QStringLiteral(": "), 1).split(QStringLiteral(", "));
-        QCOMPARE(Findings(QStringLiteral("python3"),
-                          QStringList{ QStringLiteral("-c"),
-                                       QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                                      "    [z.writestr(n, 'x') for n in sys.argv[2:]]"),
-                                       path } + entries),
-                 QString());
+        const QString path = manager.m_tempDir + QLatin1Char('/') + package.section(QLatin1Char(':'), 0, 0);
+        QVERIFY(AddToZip(path, package.section(QStringLiteral(": "), 1).split(QStringLiteral(", "))));
         files << path;
     }
 
     QCOMPARE(manager.PlacePackages(files), QStringList({ "Cuebox.zip", "Stagel.zip", "Vizo.zip" }));
-    QVERIFY(QFileInfo(manager.m_tempDir + QStringLiteral("/GRIDMO.app/Contents/MacOS/GRIDMO")).isFile());
+    QVERIFY(QFileInfo(StageFolder(dir.path()) + QStringLiteral("/pkg/GRIDMO.zip/GRIDMO.app/Contents/MacOS/GRIDMO")).isFile());
     manager.RemoveTempDir();
 }
 
@@ -375,18 +411,21 @@ void tst_CMacSetupManager::generatedFiles()
     FakeSudo sudo;
     QVERIFY(sudo.IsValid());
     // The desktop of the user who runs the installer, with the aliases of an earlier installation
-    // and a file of the user's own.
+    // and a file of the user's own; Finder through a stand-in osascript.
+    const QString received = dir.filePath(QStringLiteral("osascript.log"));
+    UserSession session(dir.filePath(QStringLiteral("home")), received);
+    QVERIFY(session.IsValid());
     const QString desktop = dir.filePath(QStringLiteral("home/Desktop"));
-    QVERIFY(QDir().mkpath(desktop));
     QStringList aliases;
+    QStringList bundles;
     for (const MacApp &app : g_macApps) {
-        if (!g_products[app.id].selectedName.isEmpty())
-            aliases << desktop + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName);
+        if (g_products[app.id].selectedName.isEmpty())
+            continue;
+        aliases << desktop + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName);
+        bundles << dir.filePath(folderName) + QLatin1Char('/') + MacBundleFileName(app.id);
     }
     for (const QString &file : aliases + QStringList{ desktop + QStringLiteral("/notes.txt") })
         QVERIFY(WriteFile(file, "alias"));
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
     CMacSetupManager manager;
     manager.m_tempDir = dir.filePath(folderName + QStringLiteral(" temp"));
     manager.m_installDir = dir.filePath(folderName);
@@ -404,36 +443,29 @@ void tst_CMacSetupManager::generatedFiles()
     QVERIFY(QDir().mkpath(manager.m_installDir));
     QSignalSpy messages(&manager, SIGNAL(message(QString)));
 
+    // The removal's clean-up, then an installation over it.
     manager.Cleanup();
-    qputenv("HOME", oldHome);
     for (const QString &alias : qAsConst(aliases))
         QVERIFY2(!QFileInfo::exists(alias), qPrintable(alias));
     QVERIFY(QFileInfo::exists(desktop + QStringLiteral("/notes.txt")));
-    QVERIFY(MakeUnpackedBundles(manager.m_tempDir));
+    const QStringList downloads = MakeDownloads(manager.m_tempDir);
+    QVERIFY(!downloads.isEmpty());
+    QCOMPARE(manager.PlacePackages(downloads), QStringList());
     manager.Finish(true);
 
     QVERIFY(!QFileInfo::exists(manager.m_tempDir));
-    QCOMPARE(messages.first().first().toString(), QStringLiteral("Finalize installation"));
+    QVERIFY(messages.contains(QVariantList{ QStringLiteral("Finalize installation") }));
+    QVERIFY2(messages.last().first().toString().startsWith(QLatin1String("Successfull")),
+             qPrintable(messages.last().first().toString()));
+    // One alias per application, made after the switch, of the bundle as it stands then.
+    QCOMPARE(QFileInfo::exists(received) ? AliasTargets(ReadAll(received)) : QStringList(), bundles);
     // The folders of this run read the same in every run.
     const auto stable = [&dir](QString text) { return text.replace(dir.path(), QStringLiteral("/T")); };
     QMap<QString, QString> actual;
     actual.insert(QStringLiteral("calls.txt"), stable(sudo.Calls().join(QLatin1Char('\n'))) + QLatin1Char('\n'));
     const QDir captured(sudo.Captured(QString()));
-    for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files))
+    for (const QString &name : captured.entryList(QDir::Files))
         actual.insert(name, stable(ReadAll(captured.filePath(name))));
-    // What each bundle holds when the post-install script moves it, and its property list.
-    QStringList bundleFiles;
-    QDirIterator files(captured.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString relative = captured.relativeFilePath(files.next());
-        if (!relative.contains(QLatin1String(".app/")))
-            continue;
-        bundleFiles << relative;
-        if (relative.endsWith(QLatin1String("/Info.plist")))
-            actual.insert(relative.section(QLatin1Char('/'), 0, 0) + QStringLiteral(".plist"), ReadAll(files.filePath()));
-    }
-    bundleFiles.sort();
-    actual.insert(QStringLiteral("bundles.txt"), bundleFiles.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
     CompareWithGolden(actual, QStringLiteral(GOLDEN_DIR "/") + golden);
     if (QTest::currentTestFailed())
@@ -441,14 +473,13 @@ void tst_CMacSetupManager::generatedFiles()
 
     for (const QString &name : captured.entryList({ QStringLiteral("*.sh") }, QDir::Files)) {
         const QString path = captured.filePath(name);
-        QVERIFY2(ReadAll(path).endsWith(QLatin1String("\nexit \"$status\"")), qPrintable(name));
         for (const char *shell : { "dash", "bash" })
             QCOMPARE(Findings(QLatin1String(shell), { QStringLiteral("-n"), path }), QString());
-        QCOMPARE(ShellcheckFindings(path), QStringList());
+        QCOMPARE(Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"), path }), QString());
     }
     // Every property list is read back by the system's readers with the name as chosen.
     for (const MacApp &app : g_macApps) {
-        const QString plist = captured.filePath(QLatin1String(app.bundle) + QStringLiteral("/Contents/Info.plist"));
+        const QString plist = captured.filePath(QLatin1String(app.bundle) + QStringLiteral(".plist"));
         if (g_products[app.id].selectedName.isEmpty()) {
             QVERIFY2(!QFileInfo::exists(plist), qPrintable(plist));
             continue;
@@ -473,48 +504,35 @@ void tst_CMacSetupManager::generatedFiles()
     }
 }
 
-void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged_data()
+void tst_CMacSetupManager::aliasesReachFinderUnchanged_data()
 {
     QTest::addColumn<bool>("refuses");
     QTest::newRow("Finder answers with each alias it made: nothing is reported") << false;
     QTest::newRow("Finder is refused (privacy prompt answered No): each alias is reported by its name") << true;
 }
 
-// The alias lines, run by a shell with a stand-in osascript: Finder receives exactly the path of
-// each bundle, whatever its name holds, and nothing of a name runs as a command. What osascript
-// prints is not taken for a failed name; a refusal names the missing alias. Only the shortcuts
-// part runs: the rest of the script changes system folders.
-void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
+// The aliases, asked of a stand-in osascript as the user: Finder receives exactly the path of each
+// bundle, whatever its name holds, and each earlier alias goes first. What osascript prints is not
+// taken for a failure; a refusal names the missing alias.
+void tst_CMacSetupManager::aliasesReachFinderUnchanged()
 {
     QFETCH(bool, refuses);
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, false, false);
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    FakeSudo sudo;
-    QVERIFY(sudo.IsValid());
     const QString inst = dir.filePath(QStringLiteral("My \"Show\" $HOME `id` a\\b"));
-    const QString script = dir.filePath(QStringLiteral("postinstall.sh"));
-    const QString postInstall = MacPostInstallScript(dir.filePath(QStringLiteral("temp")), inst,
-                                                     dir.filePath(QStringLiteral("Halvexa.log")));
-    const int shortcuts = postInstall.indexOf(QStringLiteral("\n# Shortcuts\n"));
-    QVERIFY(shortcuts > 0);
-    QVERIFY(WriteFile(script, (ScriptHeader(FailedFunction, ScriptDialect::Bsd).join(QLatin1Char('\n'))
-                               + postInstall.mid(shortcuts)).toUtf8()));
     const QString received = dir.filePath(QStringLiteral("osascript.log"));
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
-    const QString osascript = dir.filePath(QStringLiteral("bin/osascript"));
-    QVERIFY(WriteFile(osascript, StandInOsascript(received, refuses).toUtf8()));
-    QVERIFY(QFile::setPermissions(osascript, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-
-    QProcess shell;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')
-                                                   + environment.value(QStringLiteral("PATH")));
-    shell.setProcessEnvironment(environment);
-    shell.start(QStringLiteral("sh"), { script });
-    QVERIFY(shell.waitForFinished());
-    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
-    QVERIFY2(!output.split(QLatin1Char('\n')).contains(QStringLiteral("INJECTED")), "a line of a display name ran as a command");
+    CMacSetupManager manager;
+    manager.m_installDir = inst;
+    const QString earlier = dir.filePath(QStringLiteral("home/Desktop/Show & <Control>"));
+    {
+        UserSession session(dir.filePath(QStringLiteral("home")), received, refuses);
+        QVERIFY(session.IsValid() && WriteFile(earlier, "alias"));
+        QList<ProductId> apps;
+        for (const MacApp &app : g_macApps)
+            apps << app.id;
+        manager.MakeDesktopAliases(apps);
+    }
 
     QStringList expected;
     QStringList aliases;
@@ -522,63 +540,58 @@ void tst_CMacSetupManager::aliasScriptsReachFinderUnchanged()
         expected << inst + QLatin1Char('/') + MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app");
         aliases << MacFileName(g_products[app.id].selectedName);
     }
-    // What the script prints is the list of failed names, one to a line.
-    QCOMPARE(output, refuses ? aliases.join(QLatin1Char('\n')) + QLatin1Char('\n') : QString());
-    QCOMPARE(shell.exitCode(), refuses ? 1 : 0);
+    QCOMPARE(manager.m_missingFiles, refuses ? aliases : QStringList());
+    QVERIFY(!QFileInfo::exists(earlier));
     const QStringList targets = AliasTargets(ReadAll(received));
     QCOMPARE(targets, expected);
     // The name with a slash stays one file name inside the installation folder.
     QCOMPARE(QFileInfo(targets.last()).dir().path(), inst);
 }
 
-// The functions with which the scripts make files and links where other software keeps its own
-// (/usr/local/lib), run by a shell on a folder of the test's: a place is taken only where it is
-// free or this installer's, which the install log then names; another's file or link keeps its
-// place and is reported by name. The log stays readable for the next run.
-void tst_CMacSetupManager::sharedPlacesKeepOthersFiles()
+void tst_CMacSetupManager::partialAssemblies_data()
 {
-    ApplySelection(BrandSlot(QStringLiteral("halvexa")), {}, false, false, true);
+    QTest::addColumn<bool>("installApps");
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QString>("expected"); // a line the script must hold
+
+    QTest::newRow("the drivers alone: no tree, their libraries and links, the log")
+        << false << false << true << "put 755 \"$stage/pkg/Drivers.zip/libusb-1.0.0.dylib\" \"/usr/local/lib/.HxStage.Halvexa/new/libusb-1.0.0.dylib\"";
+    QTest::newRow("the profiles alone: the earlier tree, nothing removed from it")
+        << false << true << false << "put 644 \"/tmp/s\"/\"Halvexa.log\" \"/usr/local/.HxStage.Halvexa/new/Halvexa.log\"";
+    QTest::newRow("no application: the libraries and the installer's bundle")
+        << true << true << false << "place \"$stage/pkg/Setup.zip/Setup.app\" \"$tree\"/\"setup_win_halvexa.app\" || failed \"setup_win_halvexa.app\"";
+}
+
+// The assemblies that the golden runs do not reach: each is a script the shells and the linter
+// accept, with only the functions and names it uses.
+void tst_CMacSetupManager::partialAssemblies()
+{
+    QFETCH(bool, installApps);
+    QFETCH(bool, tree);
+    QFETCH(bool, drivers);
+    QFETCH(QString, expected);
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), {}, installApps, false, drivers);
+    // Its construction sets the brand's names.
+    const CMacSetupManager manager;
+    MacStaging staging;
+    staging.inst = QStringLiteral("/Applications/Halvexa");
+    staging.generated = QStringLiteral("/tmp/s");
+    staging.log = QStringLiteral("/usr/local/Halvexa.log");
+    staging.tree = tree;
+    staging.setup = staging.libraries = staging.fmod = installApps;
+    staging.drivers = drivers;
+    for (const MacPlace &place : MacPlacesOf(staging.libraries, staging.fmod, staging.drivers))
+        staging.places << place.path;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    const QDir d(dir.path());
-    const QString log = d.filePath(QStringLiteral("Halvexa.log"));
-    const QString target = d.filePath(QStringLiteral("Cellar/libx.1.0.dylib"));
-    QVERIFY(QDir().mkpath(d.filePath(QStringLiteral("Cellar"))) && WriteFile(target, "ours"));
-    QVERIFY(WriteFile(log, "Path=/Applications/Halvexa\nOwned=" + QFile::encodeName(d.filePath(QStringLiteral("recorded")))));
-    QVERIFY(QFile::link(QStringLiteral("../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib"), d.filePath(QStringLiteral("peerlink"))));
-    QVERIFY(QFile::link(target, d.filePath(QStringLiteral("earlierlink"))));
-    QVERIFY(QFile::link(QStringLiteral("old"), d.filePath(QStringLiteral("recorded"))));
-    QVERIFY(WriteFile(d.filePath(QStringLiteral("peerfile")), "peer"));
-
-    const QString driverScript = MacDriverScript(d.filePath(QStringLiteral("temp")), log);
-    const QStringList lines = {
-        driverScript.left(driverScript.indexOf(QStringLiteral("\n# Dependencies"))),
-        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("free"))),
-        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("peerlink"))),
-        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("earlierlink"))),
-        QStringLiteral("link %1 %2").arg(target, d.filePath(QStringLiteral("recorded"))),
-        QStringLiteral("own 755 %1 %2").arg(target, d.filePath(QStringLiteral("peerfile"))),
-        QStringLiteral("exit \"$status\""),
-    };
-    const QString script = d.filePath(QStringLiteral("places.sh"));
-    QVERIFY(WriteFile(script, lines.join(QLatin1Char('\n')).toUtf8()));
-    QProcess shell;
-    shell.start(QStringLiteral("sh"), { script });
-    QVERIFY(shell.waitForFinished());
-    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("peerlink\npeerfile\n"));
-    QCOMPARE(shell.exitCode(), 1);
-
-    for (const char *name : { "free", "earlierlink", "recorded" })
-        QCOMPARE(QFileInfo(d.filePath(QLatin1String(name))).symLinkTarget(), target);
-    QCOMPARE(QFile::symLinkTarget(d.filePath(QStringLiteral("peerlink"))), QDir::cleanPath(d.filePath(QStringLiteral("../Cellar/ffmpeg/6.0/lib/libavcodec.60.dylib"))));
-    QCOMPARE(ReadAll(d.filePath(QStringLiteral("peerfile"))), QStringLiteral("peer"));
-    QCOMPARE(ReadAll(log), QStringLiteral("Path=/Applications/Halvexa\nOwned=%1\nOwned=%2\nOwned=%3")
-                               .arg(d.filePath(QStringLiteral("recorded")), d.filePath(QStringLiteral("free")),
-                                    d.filePath(QStringLiteral("earlierlink"))));
-    CMacSetupManager next;
-    next.m_installLog = log;
-    next.LoadInstallDir();
-    QCOMPARE(next.m_previousDir, QStringLiteral("/Applications/Halvexa"));
+    const QString path = dir.filePath(QStringLiteral("assemble.sh"));
+    const QString script = MacAssembleScript(staging);
+    QVERIFY(WriteFile(path, script.toUtf8()));
+    QVERIFY2(script.split(QLatin1Char('\n')).contains(expected), qPrintable(script));
+    for (const char *shell : { "dash", "bash" })
+        QCOMPARE(Findings(QLatin1String(shell), { QStringLiteral("-n"), path }), QString());
+    QCOMPARE(Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"), path }), QString());
 }
 
 void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas_data()
@@ -617,16 +630,25 @@ void tst_CMacSetupManager::rootRunsOnlyWhatMacOsHas()
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), g_hostileNames, true, true, true);
     const QString inst = QStringLiteral("/Applications/Halvexa");
     const QString temp = QStringLiteral("/tmp/Halvexa");
-    const QString log = QStringLiteral("/usr/local/Halvexa.log");
-    QStringList everyPlace;
+    // A run that puts everything together, every shared place included.
+    MacStaging staging;
+    staging.inst = inst;
+    staging.generated = temp + QStringLiteral("/scripts");
+    staging.log = QStringLiteral("/usr/local/Halvexa.log");
+    staging.packages = QStringList { QStringLiteral("Common.zip"), QStringLiteral("Firmwares.ini"), g_brandCfg };
+    staging.bundles = { Cuebox, Stagel, Stagel2, Gridmo, SkyVo, Vizo, Rigkit };
+    staging.tree = staging.setup = staging.libraries = staging.fmod = staging.drivers = true;
     for (const MacPlace &place : MacSharedPlaces())
-        everyPlace << place.path;
+        staging.places << place.path;
+    const QList<SwitchEntry> entries = MacSwitchEntries(staging);
+    const QString journal = QStringLiteral("/usr/local/Halvexa.journal");
     const QStringList runs = {
-        MacPostInstallScript(temp, inst, log),
-        MacDriverScript(temp, log),
-        MacCleanupScript(inst, everyPlace),
-        PlacementScript(inst, { temp + QStringLiteral("/Common.zip"), temp + QStringLiteral("/Halvexa.cfg") },
-                        ScriptDialect::Bsd),
+        UnpackScript(inst, { { temp + QStringLiteral("/Cuebox.zip"), QStringLiteral("Cuebox.zip") } }, ScriptDialect::Bsd),
+        MacBundleCheckScript(StageFolder(QStringLiteral("/Applications")), { QStringLiteral("Cuebox.zip"), QStringLiteral("Vizo.zip") }),
+        MacAssembleScript(staging),
+        SwitchScript(entries, journal, QStringList(), ScriptDialect::Bsd),
+        RecoveryScript(journal, StageFoldersOf(entries)),
+        MacCleanupScript(inst, staging.places),
         RootCopyCommand(temp + QStringLiteral("/a"), inst + QStringLiteral("/b"), ScriptDialect::Bsd),
     };
     const QRegularExpression forbidden(form, QRegularExpression::MultilineOption);

@@ -39,7 +39,6 @@ private slots:
     void scriptFailuresAreReported();
     void plantedScriptIsNeverRun();
     void windowLivesWhileRootWorks();
-    void placementIsStagedAndChecked();
     void checkPassword_data();
     void checkPassword();
     void loadInstallDir_data();
@@ -420,130 +419,6 @@ void tst_CUnixSetupManager::tempDirIsPrivate()
     if (existing == LinkToOwnFolder)
         QVERIFY(QFileInfo(planted).isDir());
     QCOMPARE(sudo.Calls(), QStringList());
-}
-
-namespace {
-
-// A zip built by the system's zip from a folder, so that modes and links are stored as on a server.
-bool ZipFolder(const QString &folder, const QString &zipFile)
-{
-    QProcess zip;
-    zip.setWorkingDirectory(folder);
-    zip.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("zip -q -r -y \"$0\" .") , zipFile });
-    return zip.waitForFinished() && zip.exitCode() == 0;
-}
-
-bool WriteFile(const QString &path, const QByteArray &data, int mode)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
-        && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-bool PlantLink(const QString &target, const QString &link)
-{
-    // Made by another user, as an attacker on the machine would.
-    return QFile::link(target, link) && ::lchown(QFile::encodeName(link).constData(), 65534, 65534) == 0;
-}
-
-QString ReadText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
-}
-
-} // namespace
-
-// Over an earlier installation left open to everybody and salted with other users' links, the
-// packages land whole, root's, with the modes of an installed tree, and nothing outside changes.
-void tst_CUnixSetupManager::placementIsStagedAndChecked()
-{
-    if (::geteuid() != 0)
-        QSKIP("needs root: the placement gives every file to root");
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    const QString outside = dir.filePath(QStringLiteral("outside"));
-    QVERIFY(WriteFile(outside + QStringLiteral("/victim"), "system file", 0600));
-    QVERIFY(QDir().mkpath(outside + QStringLiteral("/folder")));
-    const QString inst = dir.filePath(QStringLiteral("parent/") + g_nastyName);
-    QVERIFY(WriteFile(inst + QStringLiteral("/System/Settings.xml"), "old settings", 0666));
-    QVERIFY(WriteFile(inst + QStringLiteral("/Data.txt"), "kept", 0666));
-    for (const QString &folder : { inst, inst + QStringLiteral("/System") })
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
-    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/Common.zip")));
-    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/Cuebox")));
-    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/Stray")));
-    QVERIFY(PlantLink(outside + QStringLiteral("/victim"), inst + QStringLiteral("/System/Languages.txt")));
-    QVERIFY(PlantLink(outside + QStringLiteral("/folder"), inst + QStringLiteral("/Manuals")));
-
-    const QString temp = dir.filePath(QStringLiteral("temp"));
-    const QString source = dir.filePath(QStringLiteral("source"));
-    QVERIFY(WriteFile(source + QStringLiteral("/common/System/Settings.xml"), "new settings", 0600));
-    QVERIFY(WriteFile(source + QStringLiteral("/common/System/Languages.txt"), "languages", 0666));
-    QVERIFY(WriteFile(source + QStringLiteral("/common/ReadMe.txt"), "read me", 0600));
-    QVERIFY(WriteFile(source + QStringLiteral("/cuebox/Cuebox"), "#!/bin/sh\n", 04700));
-    QVERIFY(WriteFile(source + QStringLiteral("/manuals/Manuals/Cuebox.txt"), "manual", 0644));
-    QVERIFY(QDir().mkpath(temp));
-    QVERIFY(ZipFolder(source + QStringLiteral("/common"), temp + QStringLiteral("/Common.zip")));
-    QVERIFY(ZipFolder(source + QStringLiteral("/cuebox"), temp + QStringLiteral("/Cuebox.zip")));
-    QVERIFY(ZipFolder(source + QStringLiteral("/manuals"), temp + QStringLiteral("/Manuals.zip")));
-    QVERIFY(WriteFile(temp + QStringLiteral("/halvexa.cfg"), "brand", 0600));
-    QVERIFY(WriteFile(temp + QStringLiteral("/Broken.zip"), "not a zip", 0600));
-
-    FakeSudo sudo;
-    QVERIFY(sudo.IsValid());
-    sudo.RunCommands();
-    CUnixSetupManager manager;
-    manager.m_tempDir = temp;
-    manager.m_installDir = inst;
-    QSignalSpy messages(&manager, SIGNAL(message(QString)));
-    QStringList files;
-    for (const char *name : { "Common.zip", "Broken.zip", "Cuebox.zip", "Manuals.zip", "halvexa.cfg" })
-        files << temp + QLatin1Char('/') + QLatin1String(name);
-
-    QCOMPARE(manager.PlacePackages(files), QStringList { QStringLiteral("Broken.zip") });
-
-    QCOMPARE(messages.size(), 4);
-    QCOMPARE(messages.at(1).at(0).toString(), QStringLiteral("Uncompress Broken"));
-    QCOMPARE(sudo.Calls().size(), 1);
-    // Nothing outside the installation changed, not even a mode.
-    QCOMPARE(ReadText(outside + QStringLiteral("/victim")), QStringLiteral("system file"));
-    QCOMPARE(QFileInfo(outside + QStringLiteral("/victim")).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                            | QFileDevice::ReadUser | QFileDevice::WriteUser);
-    QCOMPARE(QDir(outside + QStringLiteral("/folder")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-    // The packages' files, root's and replaced rather than written through.
-    QCOMPARE(ReadText(inst + QStringLiteral("/System/Settings.xml")), QStringLiteral("new settings"));
-    QCOMPARE(ReadText(inst + QStringLiteral("/System/Languages.txt")), QStringLiteral("languages"));
-    QCOMPARE(ReadText(inst + QStringLiteral("/Manuals/Cuebox.txt")), QStringLiteral("manual"));
-    QCOMPARE(ReadText(inst + QStringLiteral("/halvexa.cfg")), QStringLiteral("brand"));
-    QCOMPARE(ReadText(inst + QStringLiteral("/Data.txt")), QStringLiteral("kept"));
-    QVERIFY(!QFileInfo(inst + QStringLiteral("/Stray")).isSymLink());
-    QVERIFY(!QFileInfo::exists(inst + QStringLiteral("/Common.zip")));
-    const QMap<QString, unsigned> modes = {
-        { QString(), 040755 }, { QStringLiteral("/System"), 040755 }, { QStringLiteral("/Manuals"), 040755 },
-        { QStringLiteral("/System/Settings.xml"), 0100644 }, { QStringLiteral("/System/Languages.txt"), 0100644 },
-        { QStringLiteral("/ReadMe.txt"), 0100644 }, { QStringLiteral("/Cuebox"), 0100755 },
-        { QStringLiteral("/Manuals/Cuebox.txt"), 0100644 }, { QStringLiteral("/halvexa.cfg"), 0100644 },
-        { QStringLiteral("/Data.txt"), 0100644 },
-    };
-    for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
-        struct stat info;
-        QVERIFY2(::lstat(QFile::encodeName(inst + it.key()).constData(), &info) == 0, qPrintable(it.key()));
-        QCOMPARE(info.st_mode, it.value());
-        QCOMPARE(info.st_uid, 0u);
-    }
-    QCOMPARE(QDir(inst).entryList(QDir::Hidden | QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList({ "Cuebox", "Data.txt", "halvexa.cfg", "Manuals", "ReadMe.txt", "System" }));
-
-    // A missing parent is made; an installation folder that is a link is refused with everything.
-    manager.m_installDir = dir.filePath(QStringLiteral("new/parents/inst"));
-    QCOMPARE(manager.PlacePackages({ temp + QStringLiteral("/halvexa.cfg") }), QStringList());
-    QCOMPARE(ReadText(manager.m_installDir + QStringLiteral("/halvexa.cfg")), QStringLiteral("brand"));
-    QVERIFY(QFile::link(outside + QStringLiteral("/folder"), dir.filePath(QStringLiteral("linked"))));
-    manager.m_installDir = dir.filePath(QStringLiteral("linked"));
-    QCOMPARE(manager.PlacePackages(files), QStringList({ "Common.zip", "Broken.zip", "Cuebox.zip", "Manuals.zip", "halvexa.cfg" }));
-    QCOMPARE(QDir(outside + QStringLiteral("/folder")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 QTEST_MAIN(tst_CUnixSetupManager)

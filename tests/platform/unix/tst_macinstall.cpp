@@ -1,5 +1,8 @@
 // A macOS installation and removal with their scripts run for real, as an ordinary user with sudo
-// rights inside the throw-away system that macinstall.sh makes; it refuses to run anywhere else.
+// rights inside the throw-away system that macinstall.sh makes, and between them runs that go wrong:
+// stopped before the switch, a package without its program, hostile packages, the installer killed
+// at every phase and in the middle of the switch. After each the earlier installation is as it was,
+// but for what a completed switch replaced. It refuses to run anywhere else.
 #include "AliasRecord.h"
 #include "BrandTable.h"
 #include "CMacSetupManager.h"
@@ -8,6 +11,7 @@
 #include "SetupState.h"
 #include "TextTables.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
 #include <QSet>
@@ -15,6 +19,7 @@
 #include <QtTest>
 
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +109,85 @@ QString BundlePath(const MacApp &app)
     return Inst() + QLatin1Char('/') + g_products[app.id].selectedName + QStringLiteral(".app");
 }
 
+// Every entry below the folders (or, for the shallow ones, in them), without following a link:
+// its type, owner, group and mode, and the digest of a file's content or the target of a link.
+QStringList Snapshot(const QStringList &folders, const QStringList &shallow = QStringList())
+{
+    QSet<QString> paths;
+    for (const QString &folder : folders)
+        paths += Tree(folder) + QSet<QString> { folder };
+    for (const QString &folder : shallow) {
+        paths.insert(folder);
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+            paths.insert(folder + QLatin1Char('/') + name);
+    }
+    QStringList entries;
+    for (const QString &path : qAsConst(paths)) {
+        const struct stat info = Stat(path);
+        QString what;
+        if (S_ISLNK(info.st_mode)) {
+            what = QFile::symLinkTarget(path);
+        } else if (S_ISREG(info.st_mode)) {
+            QFile file(path);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            what = file.open(QIODevice::ReadOnly) && hash.addData(&file) ? QString::fromLatin1(hash.result().toHex())
+                                                                           : QStringLiteral("?");
+        }
+        entries << QStringLiteral("%1 %2 %3:%4 %5").arg(path).arg(info.st_mode, 0, 8).arg(info.st_uid).arg(info.st_gid).arg(what);
+    }
+    entries.sort();
+    return entries;
+}
+
+// What an installation of this installer consists of: its tree, the libraries' folders, and what
+// lies in /usr/local and /usr/local/lib.
+QStringList InstallationSnapshot()
+{
+    return Snapshot({ Inst(), QStringLiteral("/usr/local/Cellar") }, { QStringLiteral("/usr/local"), QStringLiteral("/usr/local/lib") });
+}
+
+// What a run leaves behind when it is over: no journal, no stage folder anywhere it makes them.
+QStringList Leftovers()
+{
+    QStringList folders = { Env("INSTALLTEST_APPLICATIONS"), QStringLiteral("/usr/local"), QStringLiteral("/usr/local/lib") };
+    folders << MacLibraryParents();
+    QStringList found;
+    for (const QString &folder : qAsConst(folders)) {
+        for (const QString &name : QDir(folder).entryList({ QStringLiteral(".HxStage.*"), QStringLiteral("*.journal*") },
+                                                          QDir::AllEntries | QDir::Hidden | QDir::System))
+            found << folder + QLatin1Char('/') + name;
+    }
+    return found;
+}
+
+// The choices of ChooseEverything over the installation that install() made, from server; or, for
+// a shorter run, Cuebox and Gridmo alone.
+void ChooseAgain(const QString &server, bool everything = true)
+{
+    ChooseEverything();
+    g_serverUrl = server;
+    for (int id = 0; id < ProductCount; ++id) {
+        g_products[id].installedVersion = g_products[id].latestVersion;
+        if (!everything && id != Cuebox && id != Gridmo)
+            g_products[id].selectedName.clear();
+    }
+    if (!everything)
+        g_installManuals = g_installProfiles = g_installDrivers = false;
+}
+
+// Runs an installation to its end, stopping it at the message stopAt, when given.
+QStringList RunInstall(CMacSetupManager &manager, const QString &stopAt = QString())
+{
+    manager.SetInstallDir(Inst());
+    QObject::connect(&manager, &CSetupManager::message, &manager, [&manager, stopAt](const QString &text) {
+        if (text == stopAt)
+            manager.Stop();
+    });
+    return RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
+}
+
+const QString g_stopped = QStringLiteral("Failed\n\nThe installation was stopped. The earlier installation is unchanged.");
+
 } // namespace
 
 class tst_MacInstall : public QObject
@@ -113,6 +197,12 @@ class tst_MacInstall : public QObject
 private slots:
     void initTestCase();
     void install();
+    void runFaults_data();
+    void runFaults();
+    void killedRun_data();
+    void killedRun();
+    // The run that killedRun starts in a process of its own; skipped when not started so.
+    void killedRunChild();
     void uninstall();
 
 private:
@@ -202,10 +292,7 @@ void tst_MacInstall::install()
     tree.insert(Inst());
     for (const QString &path : qAsConst(tree)) {
         const struct stat info = Stat(path);
-        // The version record is put in place by the workflow after the scripts have run; of it
-        // only the modes are the scripts' concern.
-        if (!path.endsWith(QLatin1String("/Versions.ini")))
-            QVERIFY2(info.st_uid == 0 && info.st_gid == staff->gr_gid, qPrintable(path));
+        QVERIFY2(info.st_uid == 0 && info.st_gid == staff->gr_gid, qPrintable(path));
         const mode_t mode = info.st_mode & 07777;
         QVERIFY2(mode == 0755 || (S_ISREG(info.st_mode) && mode == 0644), qPrintable(QStringLiteral("%1 %2").arg(path).arg(mode, 0, 8)));
     }
@@ -222,6 +309,117 @@ void tst_MacInstall::install()
     CMacSetupManager next;
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, Inst());
+}
+
+void tst_MacInstall::runFaults_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("stopAt");
+    QTest::addColumn<QString>("report");
+
+    const QString earlier = QStringLiteral("Successfull ( %1 ).\n\nWARNING - Missing files :\n\n").arg(Inst());
+    QTest::newRow("stopped while the packages are unpacked") << "INSTALLTEST_SERVER" << "Uncompress Cuebox" << g_stopped;
+    QTest::newRow("stopped at Finalize installation, with everything staged") << "INSTALLTEST_SERVER" << "Finalize installation"
+                                                                              << g_stopped;
+    QTest::newRow("an application package without its program: withdrawn before anything is put together, the earlier bundle stays")
+        << "INSTALLTEST_MISSING_SERVER" << QString() << earlier + QStringLiteral("Cuebox.zip\nlibavcodec.dylib\nlibusb-1.0.0.dylib");
+    QTest::newRow("a link in a bundle and a set-user-ID driver file: both packages refused, the rest installed")
+        << "INSTALLTEST_HOSTILE_SERVER" << QString() << earlier + QStringLiteral("Cuebox.zip\nDrivers.zip\nCuebox.icns\nlibavcodec.dylib");
+}
+
+// Over the installation that install() made: a stopped run changes nothing at all; a run without
+// one application replaces the others and keeps that one's earlier bundle, record and alias.
+void tst_MacInstall::runFaults()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, stopAt);
+    QFETCH(QString, report);
+    const QStringList before = InstallationSnapshot();
+    const QString cuebox = Inst() + QStringLiteral("/Cue Box.app");
+    const QStringList cueboxBefore = Snapshot({ cuebox });
+    const QString aliases = ReadAll(Env("INSTALLTEST_OSASCRIPT_LOG"));
+    ChooseAgain(Env(server.toLatin1().constData()));
+    CMacSetupManager manager;
+    manager.LoadInstallDir();
+
+    const QStringList messages = RunInstall(manager, stopAt);
+    QCOMPARE(messages.last(), report);
+    QCOMPARE(Leftovers(), QStringList());
+    QVERIFY2(!Exists(manager.m_tempDir), qPrintable(manager.m_tempDir));
+    VerifyPeersUnchanged();
+    if (!stopAt.isEmpty()) {
+        QCOMPARE(InstallationSnapshot(), before);
+        QCOMPARE(ReadAll(Env("INSTALLTEST_OSASCRIPT_LOG")), aliases);
+        return;
+    }
+    // The earlier Cuebox, exactly, and its version in the record; nothing the hostile packages held.
+    QCOMPARE(Snapshot({ cuebox }), cueboxBefore);
+    QVERIFY(ReadAll(Inst() + QStringLiteral("/Versions.ini")).startsWith(QStringLiteral("Cuebox=9.9.0\nStagel=9.9.1\n")));
+    for (const QString &path : Tree(Inst()) + (Tree(QStringLiteral("/usr/local")) - m_usrLocalBefore)) {
+        const struct stat info = Stat(path);
+        QVERIFY2(!path.contains(QLatin1String("libshadow")) && !path.endsWith(QLatin1String(".helper")), qPrintable(path));
+        QVERIFY2((info.st_mode & 06000) == 0, qPrintable(path));
+    }
+    // Aliases of the applications that came, none of Cuebox.
+    const QStringList targets = AliasTargets(ReadAll(Env("INSTALLTEST_OSASCRIPT_LOG")).mid(aliases.size()));
+    QCOMPARE(targets.size(), 4);
+    QVERIFY(!targets.contains(cuebox));
+}
+
+void tst_MacInstall::killedRun_data()
+{
+    QTest::addColumn<QString>("kill");
+
+    QTest::newRow("killed while the packages are unpacked") << "Uncompress GRIDMO";
+    QTest::newRow("killed once everything is staged") << "Finalize installation";
+    QTest::newRow("killed after the first rename of the switch") << "1";
+    QTest::newRow("killed half way through the switch") << "20";
+}
+
+// The installer dies at that moment; the next start undoes what it left half done before anything
+// else, and the earlier installation is exactly as it was.
+void tst_MacInstall::killedRun()
+{
+    QFETCH(QString, kill);
+    const QStringList before = InstallationSnapshot();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("INSTALLTEST_KILL"), kill);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("killedRunChild") });
+    QVERIFY(child.waitForFinished(300000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // The next start: a run that is stopped at its first download, so it changes nothing itself.
+    ChooseAgain(Env("INSTALLTEST_SERVER"), false);
+    CMacSetupManager manager;
+    manager.LoadInstallDir();
+    const QStringList messages = RunInstall(manager, QStringLiteral("Downloading Common"));
+    QCOMPARE(messages.last(), g_stopped);
+    QCOMPARE(Leftovers(), QStringList());
+    QCOMPARE(InstallationSnapshot(), before);
+    VerifyPeersUnchanged();
+}
+
+void tst_MacInstall::killedRunChild()
+{
+    const QString kill = Env("INSTALLTEST_KILL");
+    if (kill.isEmpty())
+        QSKIP("started by killedRun in a process of its own");
+    ChooseAgain(Env("INSTALLTEST_SERVER"), false);
+    CMacSetupManager manager;
+    manager.LoadInstallDir();
+    bool renames = false;
+    const int after = kill.toInt(&renames);
+    if (renames)
+        manager.m_killAfterRenames = after;
+    connect(&manager, &CSetupManager::message, &manager, [&](const QString &text) {
+        if (text == kill)
+            ::raise(SIGKILL);
+    });
+    RunInstall(manager);
+    QFAIL("the run should have been killed");
 }
 
 void tst_MacInstall::uninstall()

@@ -1,0 +1,15 @@
+#!/bin/sh
+
+status=0
+failed() {
+    printf '%s\n' "$1"
+    status=1
+}
+
+stage="/T/.HxStage.Lumora"
+[ -f "$stage/pkg/Cuebox.zip/Cuebox.app/Contents/MacOS/Cuebox" ] || failed "Cuebox.zip"
+[ -f "$stage/pkg/Stagel.zip/Stagel.app/Contents/MacOS/Stagel" ] || failed "Stagel.zip"
+[ -f "$stage/pkg/Stagel2.zip/Stagel2.app/Contents/MacOS/Stagel2" ] || failed "Stagel2.zip"
+[ -f "$stage/pkg/GRIDMO.zip/GRIDMO.app/Contents/MacOS/GRIDMO" ] || failed "GRIDMO.zip"
+[ -f "$stage/pkg/SkyVo.zip/SkyVo.app/Contents/MacOS/SkyVo" ] || failed "SkyVo.zip"
+exit "$status"
