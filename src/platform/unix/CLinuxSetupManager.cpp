@@ -10,10 +10,6 @@
 
 namespace {
 
-bool IsRuntimePackage(const QString &name)
-{
-    return name == QLatin1String("Qt.zip") || name == QLatin1String("Drivers.zip");
-}
 
 } // namespace
 
@@ -24,14 +20,8 @@ CLinuxSetupManager::CLinuxSetupManager()
 
 CLinuxSetupManager::~CLinuxSetupManager() = default;
 
-QString CLinuxSetupManager::GeneratedPath(const QString &name) const
-{
-    return ScriptFolder() + QLatin1Char('/') + name;
-}
-
 void CLinuxSetupManager::Install()
 {
-    m_unpacked.clear();
     InstallWithPassword(LinuxPackageUrls());
 }
 
@@ -52,25 +42,6 @@ PackageOwner CLinuxSetupManager::OwnerOf(const QString &url) const
 void CLinuxSetupManager::Uninstall()
 {
     UninstallWithPassword();
-}
-
-// The clean-up and the record of the folder are part of what root puts together and switches to.
-void CLinuxSetupManager::PrepareForPackages() {}
-
-bool CLinuxSetupManager::IsStaged() const
-{
-    return true;
-}
-
-QStringList CLinuxSetupManager::PlacePackages(const QStringList &files)
-{
-    const QStringList failed = UnpackIntoStage(files);
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (!failed.contains(name))
-            m_unpacked << name;
-    }
-    return failed;
 }
 
 void CLinuxSetupManager::Finish(bool success)
@@ -118,7 +89,7 @@ LinuxStaging CLinuxSetupManager::Staging() const
             staging.qt = true;
         else if (name == QLatin1String("Drivers.zip"))
             staging.drivers = true;
-        else if (!IsRuntimePackage(name))
+        else
             staging.packages << name;
     }
     for (const LinuxApp &app : g_linuxApps) {
@@ -142,14 +113,10 @@ bool CLinuxSetupManager::WriteGeneratedFiles(const LinuxStaging &staging)
                     && WriteLauncher(GeneratedPath(QLatin1String(app.launcher)), QLatin1String(app.executable)) && written;
         }
         written = WriteLauncher(GeneratedPath(g_setupBaseName + QStringLiteral(".sh")), g_setupBaseName) && written;
-        const QString record = GeneratedPath(QStringLiteral("Versions.ini"));
-        WriteVersionRecord(record);
-        written = QFileInfo(record).isFile() && written;
     }
     if (staging.drivers)
         written = WriteUdevRules() && written;
-    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText())
-        && written;
+    return WriteRecordAndLog() && written;
 }
 
 QStringList CLinuxSetupManager::StageFolders() const

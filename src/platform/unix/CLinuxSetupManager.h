@@ -21,7 +21,6 @@ public:
     void Cleanup() override;
     void Install() override;
     void Uninstall() override;
-    QStringList PlacePackages(const QStringList &files) override;
 
     bool WriteUdevRules();
     bool WriteDesktopEntry(const LinuxApp &app);
@@ -29,12 +28,9 @@ public:
 
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
-    void PrepareForPackages() override;
-    bool IsStaged() const override;
     QStringList StageFolders() const override;
 
 private:
-    QString GeneratedPath(const QString &name) const;
     // What this run puts together, from the choices that are left.
     LinuxStaging Staging() const;
     // The installation moves away from the folder of the earlier one.
@@ -43,7 +39,4 @@ private:
     // Puts the new installation together and switches to it; false, with the reason set and
     // nothing changed, when that could not be done whole or a stop came first.
     bool Commit();
-
-    // The file names of the packages that root has unpacked into the stage.
-    QStringList m_unpacked;
 };

@@ -30,14 +30,8 @@ CMacSetupManager::CMacSetupManager()
 
 CMacSetupManager::~CMacSetupManager() = default;
 
-QString CMacSetupManager::GeneratedPath(const QString &name) const
-{
-    return ScriptFolder() + QLatin1Char('/') + name;
-}
-
 void CMacSetupManager::Install()
 {
-    m_unpacked.clear();
     m_packagePlists.clear();
     m_taken.clear();
     InstallWithPassword(MacPackageUrls());
@@ -70,14 +64,6 @@ ScriptDialect CMacSetupManager::Dialect() const
     return ScriptDialect::Bsd;
 }
 
-// The clean-up and the record of the folder are part of what root puts together and switches to.
-void CMacSetupManager::PrepareForPackages() {}
-
-bool CMacSetupManager::IsStaged() const
-{
-    return true;
-}
-
 QStringList CMacSetupManager::StageFolders() const
 {
     QStringList stages = CUnixSetupManager::StageFolders();
@@ -103,22 +89,13 @@ QStringList CMacSetupManager::PlacePackages(const QStringList &files)
         }
     }
     QStringList failed = UnpackIntoStage(files);
-    QStringList unpacked;
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (!failed.contains(name))
-            unpacked << name;
-    }
     // A package that unpacked without its application's program is a missing package: its
     // application is withdrawn before anything is put together, so no bundle without a program is
     // completed, placed or aliased, and the earlier one stays.
-    const QStringList lacking = WithoutTheirProgram(unpacked);
-    for (const QString &name : qAsConst(unpacked)) {
-        if (lacking.contains(name))
-            failed << name;
-        else
-            m_unpacked << name;
-    }
+    const QStringList lacking = WithoutTheirProgram(m_unpacked);
+    failed << lacking;
+    for (const QString &name : lacking)
+        m_unpacked.removeAll(name);
     QStringList ordered;
     for (const QString &file : files) {
         const QString name = QFileInfo(file).fileName();
@@ -225,11 +202,8 @@ bool CMacSetupManager::WriteGeneratedFiles(const MacStaging &staging)
             if (staging.bundles.contains(app.id))
                 written = WriteInfoPlist(app) && written;
         }
-        const QString record = GeneratedPath(QStringLiteral("Versions.ini"));
-        WriteVersionRecord(record);
-        written = QFileInfo(record).isFile() && written;
     }
-    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText()) && written;
+    return WriteRecordAndLog() && written;
 }
 
 void CMacSetupManager::Cleanup()

@@ -34,8 +34,6 @@ public:
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
     ScriptDialect Dialect() const override;
-    void PrepareForPackages() override;
-    bool IsStaged() const override;
     QStringList StageFolders() const override;
     // The folder, and the places in /usr/local that are this installer's and still there or taken
     // by this run.
@@ -45,7 +43,6 @@ private:
     QString ReadInstallLog() const;
     // The shared places that the install log names or where a link leads to this installer's target.
     QStringList OwnedPlaces() const;
-    QString GeneratedPath(const QString &name) const;
     // The packages of those unpacked into the stage that lack their application's program.
     QStringList WithoutTheirProgram(const QStringList &unpacked);
     // What this run puts together, from the choices that are left; the shared places that
@@ -56,8 +53,6 @@ private:
     // nothing changed, when that could not be done whole or a stop came first.
     bool Commit();
 
-    // The file names of the packages that root has unpacked into the stage.
-    QStringList m_unpacked;
     // The property list that an application package brought, by package name.
     QHash<QString, QString> m_packagePlists;
     // The shared places that this run takes.

@@ -142,7 +142,6 @@ QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
             emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(file).baseName());
         packages << StagedPackage { file, name };
     }
-    m_staged = true;
     const QString script = ScriptFolder() + QStringLiteral("/unpack.sh");
     QStringList failed;
     if (!WriteScript(script, UnpackScript(m_installDir, packages, Dialect())) || !RunScript(script, &failed)) {
@@ -158,9 +157,23 @@ QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
         const QString name = QFileInfo(file).fileName();
         if (failed.contains(name) && !ordered.contains(name))
             ordered << name;
+        else if (!failed.contains(name))
+            m_unpacked << name;
         QFile::remove(file);
     }
     return ordered;
+}
+
+QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
+{
+    return UnpackIntoStage(files);
+}
+
+void CUnixSetupManager::PrepareForPackages() {}
+
+bool CUnixSetupManager::IsStaged() const
+{
+    return true;
 }
 
 bool CUnixSetupManager::SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards)
@@ -172,7 +185,6 @@ bool CUnixSetupManager::SwitchTo(const QList<SwitchEntry> &entries, const QStrin
 
 bool CUnixSetupManager::Recover()
 {
-    m_staged = false;
     return WriteAndRunScript(QStringLiteral("recover.sh"), RecoveryScript(m_journal, StageFolders()));
 }
 
@@ -238,6 +250,22 @@ QString CUnixSetupManager::ScriptFolder() const
     return m_tempDir + QStringLiteral("/scripts");
 }
 
+QString CUnixSetupManager::GeneratedPath(const QString &name) const
+{
+    return ScriptFolder() + QLatin1Char('/') + name;
+}
+
+bool CUnixSetupManager::WriteRecordAndLog()
+{
+    bool written = true;
+    if (g_installApps) {
+        const QString record = GeneratedPath(QStringLiteral("Versions.ini"));
+        WriteVersionRecord(record);
+        written = QFileInfo(record).isFile();
+    }
+    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText()) && written;
+}
+
 bool CUnixSetupManager::WriteScript(const QString &path, const QString &text)
 {
     // A new file in the run's own folder: whatever already stands at that name (a package's file,
@@ -274,6 +302,7 @@ bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &te
 
 void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
 {
+    m_unpacked.clear();
     if (!CheckPassword()) {
         FinishWithMessage(GetText(736));
         return;

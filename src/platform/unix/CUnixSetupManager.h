@@ -38,6 +38,8 @@ public:
     void SaveInstallDir() override;
     void CreateTempDir() override;
     void RemoveTempDir() override;
+    // Root unpacks every package into the stage beside the installation.
+    QStringList PlacePackages(const QStringList &files) override;
 
     // Runs the shell command line as root with no input of its own; true when it ended with status 0.
     // What it wrote on its standard output goes to output when given.
@@ -56,6 +58,10 @@ public:
 
 protected:
     QString InstallRefusal() const override;
+    // The clean-up and the record of the folder are part of what root puts together and switches to.
+    void PrepareForPackages() override;
+    bool IsStaged() const override;
+
     bool IsOwnFolder(const QString &path) const override;
     bool MakeOwnFolder(const QString &path) const override;
     // The platform's Install() and Uninstall(): the password first, then what a killed run left half
@@ -72,10 +78,14 @@ protected:
     // The folder for the generated scripts and files of this run, made with the temporary folder
     // and closed to everybody else.
     QString ScriptFolder() const;
+    QString GeneratedPath(const QString &name) const;
+    // The version record (when applications are chosen) and the install log, written for the switch
+    // to put in place; false when one of them is not whole.
+    bool WriteRecordAndLog();
 
-    // The steps of a staged installation, all as root. Root copies each package (absolute paths in
-    // the temporary folder) into the stage beside the installation, checks and unpacks it there;
-    // returns the file names of those it could not.
+    // The steps of a staged installation, all as root. Root unpacks each package (absolute paths in
+    // the temporary folder) into the stage beside the installation and checks what came out;
+    // returns the file names of those it could not. The others join m_unpacked.
     QStringList UnpackIntoStage(const QStringList &files);
     // Switches to what is staged for the entries, in one step; false when it was undone.
     bool SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards);
@@ -92,6 +102,9 @@ protected:
     // Every stage folder that a run of this platform may make.
     virtual QStringList StageFolders() const;
 
+    // The file names of the packages that root has unpacked into the stage in this run.
+    QStringList m_unpacked;
+
 private:
     bool RunSudo(const QString &command, QByteArray *output, int msecs);
     // True when the process ended within msecs (-1: no limit).
@@ -103,7 +116,4 @@ private:
     bool AnyStageLeft() const;
     // Runs the script as root and removes it; the names it reports go to failed.
     bool RunScript(const QString &path, QStringList *failed);
-
-    // Root has made stage folders in this run.
-    bool m_staged = false;
 };

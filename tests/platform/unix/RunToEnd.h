@@ -1,10 +1,13 @@
 #pragma once
 
 #include "CSetupManager.h"
+#include "CUnixSetupManager.h"
 #include "DialogAnswerer.h"
 
 #include <QSignalSpy>
 #include <QStringList>
+
+#include <signal.h>
 
 // Runs one installation or removal to its end, answering each password dialog with the next of the
 // given texts; the messages that the run showed.
@@ -23,4 +26,18 @@ inline QStringList RunToEnd(CSetupManager &manager, bool install, const QStringL
     for (const QList<QVariant> &arguments : qAsConst(messages))
         texts << arguments.first().toString();
     return texts;
+}
+
+// Arranges for the installer to die as a power cut would: after that many renames of the switch
+// when kill is a number, or at the message of that text otherwise.
+inline void ArrangeKill(CUnixSetupManager &manager, const QString &kill)
+{
+    bool renames = false;
+    const int after = kill.toInt(&renames);
+    if (renames)
+        manager.m_killAfterRenames = after;
+    QObject::connect(&manager, &CSetupManager::message, &manager, [kill](const QString &text) {
+        if (text == kill)
+            ::raise(SIGKILL);
+    });
 }

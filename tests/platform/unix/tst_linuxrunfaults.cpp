@@ -8,6 +8,7 @@
 #include "CLinuxSetupManager.h"
 #include "DialogAnswerer.h"
 #include "LinuxScripts.h"
+#include "RunToEnd.h"
 #include "Setup.h"
 #include "SetupResources.h"
 #include "SetupState.h"
@@ -23,7 +24,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -351,14 +351,7 @@ void tst_LinuxRunFaults::killedRunChild()
     ChooseTwo(Env("INSTALLTEST_SERVER"), QStringLiteral("2.0"));
     CLinuxSetupManager manager;
     manager.LoadInstallDir();
-    bool renames = false;
-    const int after = kill.toInt(&renames);
-    if (renames)
-        manager.m_killAfterRenames = after;
-    connect(&manager, &CSetupManager::message, &manager, [&](const QString &text) {
-        if (text == kill)
-            ::raise(SIGKILL);
-    });
+    ArrangeKill(manager, kill);
     DialogAnswerer answerer({ m_password });
     QSignalSpy done(&manager, SIGNAL(done()));
     manager.Install();

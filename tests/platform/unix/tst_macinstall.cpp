@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include <grp.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -410,14 +409,7 @@ void tst_MacInstall::killedRunChild()
     ChooseAgain(Env("INSTALLTEST_SERVER"), false);
     CMacSetupManager manager;
     manager.LoadInstallDir();
-    bool renames = false;
-    const int after = kill.toInt(&renames);
-    if (renames)
-        manager.m_killAfterRenames = after;
-    connect(&manager, &CSetupManager::message, &manager, [&](const QString &text) {
-        if (text == kill)
-            ::raise(SIGKILL);
-    });
+    ArrangeKill(manager, kill);
     RunInstall(manager);
     QFAIL("the run should have been killed");
 }
