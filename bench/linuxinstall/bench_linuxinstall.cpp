@@ -1,125 +1,128 @@
-// A whole installation of the sample suite through the Linux manager (password, clean-up, downloads,
-// placement, finishing scripts) against a plain script that downloads the same packages with curl
-// and unpacks the zip packages with unzip. Run by run.sh inside the throw-away system, as a user
-// with sudo rights: rounds alternate which goes first; the median of the per-round ratios counts.
-#include "BrandTable.h"
-#include "CLinuxSetupManager.h"
-#include "DialogAnswerer.h"
-#include "SetupState.h"
-#include "TextTables.h"
+// A whole standard installation of the sample suite, from process start through the signed
+// catalogue, the wizard, the password, the downloads and root's placement to the report, against a
+// plain script doing the same fetches with curl and unpacking the zip packages with unzip as root
+// through sudo, as the installer does. Run by run.sh inside the throw-away system, as a user with
+// sudo rights: rounds alternate which goes first; the median of the per-round ratios counts.
+#include "BenchStats.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr double Target = 2.0;
+constexpr int Timeout = 300000;
 
 QString Env(const char *name)
 {
     return QString::fromLocal8Bit(qgetenv(name));
 }
 
-void ChooseEverything()
+// Milliseconds from the installer's start to its exit after a successful run; -1 otherwise.
+qint64 Install()
 {
-    ResetSetupState();
-    ApplyBrand(BrandSlot(QStringLiteral("halvexa")));
-    g_serverUrl = Env("BENCH_SERVER");
-    for (int id = 0; id < KeyedProductCount; ++id)
-        g_products[id].selectedName = ProductKey(ProductId(id));
-    g_installApps = g_installManuals = g_installProfiles = g_installDrivers = true;
-}
-
-// Milliseconds for one installation; the package URLs it downloaded go to packages.
-qint64 Install(QStringList *packages, QString *report)
-{
-    ChooseEverything();
-    CLinuxSetupManager manager;
-    QSignalSpy done(&manager, SIGNAL(done()));
-    QSignalSpy messages(&manager, SIGNAL(message(QString)));
-    DialogAnswerer answerer({ Env("BENCH_PASSWORD") });
+    QProcess installer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("INSTALLTOOL_PROBE_PASSWORD"), Env("BENCH_PASSWORD"));
+    installer.setProcessEnvironment(env);
     QElapsedTimer timer;
     timer.start();
-    manager.Install();
-    if (done.isEmpty() && !done.wait(120000))
+    installer.start(Env("BENCH_INSTALLER"), { QStringLiteral("--server"), Env("BENCH_SERVER"), QStringLiteral("--signed"),
+                                              QStringLiteral("--drive"), QStringLiteral("standard") });
+    if (!installer.waitForFinished(Timeout) || installer.exitCode() != 0)
         return -1;
     const qint64 elapsed = timer.elapsed();
-    *packages = manager.m_packages;
-    *report = messages.isEmpty() ? QString() : messages.last().first().toString();
+    const QByteArray output = installer.readAllStandardOutput();
+    if (!output.contains("\nstatus Successfull (")) {
+        std::fprintf(stderr, "the installation did not succeed:\n%s\n", output.constData());
+        return -1;
+    }
     return elapsed;
 }
 
-// Milliseconds for the reference: the same downloads with curl, each zip unpacked with unzip.
-qint64 Reference(const QStringList &packages)
+// The paths fetched since the server log had `from` bytes.
+QStringList FetchedSince(qint64 from)
+{
+    QFile log(Env("BENCH_SERVER_LOG"));
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return {};
+    QStringList paths;
+    static const QRegularExpression get(QStringLiteral("\"GET /Setup_install/(\\S+) HTTP"));
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        const QRegularExpressionMatch match = get.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            paths << match.captured(1);
+    }
+    return paths;
+}
+
+qint64 LogSize()
+{
+    return QFile(Env("BENCH_SERVER_LOG")).size();
+}
+
+// Milliseconds for the reference: the same fetches with curl, then root unpacks each zip into a
+// folder of its own, as the installer's placement does.
+qint64 Reference(const QStringList &paths)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
         return -1;
-    QString script = QStringLiteral("set -e\ncd \"$1\"\nmkdir unpacked\n");
-    for (const QString &url : packages) {
-        const QString name = url.section(QLatin1Char('/'), -1);
-        script += QStringLiteral("curl -sSf -o '%1' '%2'\n").arg(name, url);
-        if (name.endsWith(QLatin1String(".zip")))
-            script += QStringLiteral("unzip -o -qq '%1' -d unpacked\n").arg(name);
+    QString script = QStringLiteral("set -e\ncd \"$1\"\n");
+    QString unpack = QStringLiteral("set -e; rm -rf /opt/bench-reference; mkdir -m 755 /opt/bench-reference; ");
+    for (int i = 0; i < paths.size(); ++i) {
+        script += QStringLiteral("curl -sSf -o f%1 '%2%3'\n").arg(i).arg(Env("BENCH_SERVER"), paths.at(i));
+        if (paths.at(i).endsWith(QLatin1String(".zip")))
+            unpack += QStringLiteral("unzip -o -qq \"$0/f%1\" -d /opt/bench-reference; ").arg(i);
     }
+    script += QStringLiteral("printf '%s\\n' \"$2\" | sudo -S -k -p '' sh -c '%1' \"$1\"\n").arg(unpack);
     QElapsedTimer timer;
     timer.start();
     QProcess shell;
-    shell.start(QStringLiteral("sh"), { QStringLiteral("-c"), script, QStringLiteral("sh"), dir.path() });
-    if (!shell.waitForFinished(120000) || shell.exitCode() != 0) {
+    shell.start(QStringLiteral("sh"), { QStringLiteral("-c"), script, QStringLiteral("sh"), dir.path(), Env("BENCH_PASSWORD") });
+    if (!shell.waitForFinished(Timeout) || shell.exitCode() != 0) {
         std::fprintf(stderr, "reference script failed: %s\n", shell.readAllStandardError().constData());
         return -1;
     }
     return timer.elapsed();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     if (Env("SANDBOX") != QLatin1String("1")) {
         std::fprintf(stderr, "bench_linuxinstall installs for real: start it through run.sh\n");
         return 1;
     }
-    InitLanguage();
-    SetLanguage(0);
 
-    QStringList packages;
-    QString report;
-    // A first installation warms the caches and gives the package list of the reference.
-    if (Install(&packages, &report) < 0 || !report.startsWith(QLatin1String("Successfull ("))) {
-        std::fprintf(stderr, "the installation failed: %s\n", qPrintable(report));
+    // A first installation warms the caches and gives the fetches of the reference.
+    const qint64 before = LogSize();
+    if (Install() < 0)
         return 1;
-    }
-    std::printf("%d packages; round, installation ms, curl+unzip ms, ratio\n", int(packages.size()));
+    const QStringList paths = FetchedSince(before);
+    std::printf("%d files fetched; round, installation ms, curl+sudo unzip ms, ratio\n", int(paths.size()));
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
         qint64 installation = 0;
         qint64 reference = 0;
-        QStringList ignored;
         for (int turn = 0; turn < 2; ++turn) {
-            if ((round + turn) % 2 == 0)
-                installation = Install(&ignored, &report);
+            if (OursFirst(round) == (turn == 0))
+                installation = Install();
             else
-                reference = Reference(packages);
+                reference = Reference(paths);
         }
-        if (installation <= 0 || reference <= 0 || !report.startsWith(QLatin1String("Successfull ("))) {
-            std::fprintf(stderr, "round %d failed: %s\n", round + 1, qPrintable(report));
+        if (installation <= 0 || reference <= 0) {
+            std::fprintf(stderr, "round %d failed\n", round + 1);
             return 1;
         }
         ratios.push_back(double(installation) / double(reference));

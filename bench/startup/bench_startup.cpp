@@ -1,10 +1,13 @@
 // Serves the sample tree on the loopback interface, then alternately starts the installer (the
 // start-up probe under the "halvexa" brand name, checking the signed manifest as the shipped
 // installer does, and closing the wizard as soon as it shows) and curl fetching the same five files
-// (manifest, signature and the three catalogue files) one after another, and prints the median times
-// from process start to the wizard and to curl's end.
+// (manifest, signature and the three catalogue files) one after another; rounds alternate which goes
+// first. Prints the median times from process start to the wizard and to curl's end, and the median of
+// the per-round ratios against its target.
 //
 //   bench_startup [rounds]     default 15
+
+#include "BenchStats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,16 +17,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-double Median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
+constexpr double Target = 2.0;
 
 // Milliseconds from start to the "wizard" line; -1 when it never came.
 double TimeToWizard(const QString &program, const QStringList &args, const QString &folder)
@@ -98,11 +96,19 @@ int main(int argc, char *argv[])
                              "OEM/halvexa/halvexa_logo.png"})
         curlArgs << QStringLiteral("-o") << QStringLiteral("/dev/null") << base + QLatin1String(file);
 
-    QVector<double> wizard, curl;
+    std::vector<double> wizard, curl, ratios;
     for (int round = 0; round < rounds; ++round) {
-        wizard.append(TimeToWizard(installer, probeArgs, scratch.path()));
-        curl.append(TimeToEnd(QStringLiteral("curl"), curlArgs));
-        if (wizard.last() < 0 || curl.last() < 0) {
+        double ours = 0, reference = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if (OursFirst(round) == (turn == 0))
+                ours = TimeToWizard(installer, probeArgs, scratch.path());
+            else
+                reference = TimeToEnd(QStringLiteral("curl"), curlArgs);
+        }
+        wizard.push_back(ours);
+        curl.push_back(reference);
+        ratios.push_back(ours / reference);
+        if (ours < 0 || reference < 0) {
             std::fprintf(stderr, "bench_startup: round %d failed\n", round + 1);
             server.terminate();
             server.waitForFinished();
@@ -111,9 +117,10 @@ int main(int argc, char *argv[])
     }
     server.terminate();
     server.waitForFinished();
-    const double ours = Median(wizard), reference = Median(curl);
+    const double ratio = Median(ratios);
     std::printf("rounds %d\nstart to wizard (installer)   %8.1f ms median\n"
-                "catalogue files (curl)        %8.1f ms median\nratio %.2f\n",
-                rounds, ours, reference, ours / reference);
-    return 0;
+                "catalogue files (curl)        %8.1f ms median\n"
+                "median of paired ratios %.2f (target at most %.1f)\n",
+                rounds, Median(wizard), Median(curl), ratio, Target);
+    return ratio <= Target ? 0 : 2;
 }
