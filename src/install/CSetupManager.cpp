@@ -421,6 +421,25 @@ QString CSetupManager::InstallDirName() const
     return slash < 0 ? m_installDir : m_installDir.mid(slash + 1);
 }
 
+QString CSetupManager::MovedFrom(const QString &dir) const
+{
+    if (m_previousDir.isEmpty())
+        return QString();
+    const QString previous = QDir::cleanPath(m_previousDir);
+    const QString inst = QDir::cleanPath(dir);
+    const Qt::CaseSensitivity names = FolderNameCase();
+    if (previous.compare(inst, names) == 0 || inst.startsWith(previous + QLatin1Char('/'), names)
+        || previous.startsWith(inst + QLatin1Char('/'), names))
+        return QString();
+    const QFileInfo info(previous);
+    return info.isDir() && !info.isSymLink() ? m_previousDir : QString();
+}
+
+Qt::CaseSensitivity CSetupManager::FolderNameCase() const
+{
+    return Qt::CaseSensitive;
+}
+
 void CSetupManager::CreateTempDir()
 {
     const bool own = IsOwnFolder(m_tempDir);

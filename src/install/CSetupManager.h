@@ -74,6 +74,10 @@ public:
     void SetInstallDir(const QString &dir);
     QString InstallParentDir() const;
     QString InstallDirName() const;
+    // The folder that an installation into dir moves away from: the earlier installation's, when
+    // that is another folder (not dir, nor one inside it or around it) and still there; empty when
+    // the installation stays where it is.
+    virtual QString MovedFrom(const QString &dir) const;
 
 protected:
     // Why the installation cannot start in the chosen folder, or empty; nothing has changed yet.
@@ -105,6 +109,8 @@ protected:
     // Places a downloaded package into the installation folder; false when it is not there whole.
     // Platform managers that need rights to write there replace it.
     virtual bool CopyPackage(const QString &local, const QString &destination);
+    // How the platform's file system compares folder names.
+    virtual Qt::CaseSensitivity FolderNameCase() const;
 
 private slots:
     void OnNothingToDownload();

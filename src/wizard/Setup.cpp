@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -363,11 +362,11 @@ void Setup::RetranslateTexts()
 
 void Setup::UpdateMoveNotice()
 {
-    // An installation goes where it is chosen; the earlier one does not stay behind unseen.
-    const QString previous = QDir::cleanPath(m_manager->m_previousDir);
-    const QString chosen = QDir::cleanPath(FolderWithSlash(m_baseFolderEdit->text()) + m_folderNameEdit->text());
-    const bool moves = !m_manager->m_previousDir.isEmpty() && chosen != previous && QFileInfo(previous).isDir();
-    m_moveNotice->setText(moves ? GetText(TextMoves).arg(QDir::toNativeSeparators(previous)) : QString());
+    // An installation goes where it is chosen; the earlier one does not stay behind unseen. The
+    // manager decides, as it is the one that moves it.
+    const QString previous = m_manager->MovedFrom(FolderWithSlash(m_baseFolderEdit->text()) + m_folderNameEdit->text());
+    const bool moves = !previous.isEmpty();
+    m_moveNotice->setText(moves ? GetText(TextMoves).arg(QDir::toNativeSeparators(QDir::cleanPath(previous))) : QString());
     m_moveNotice->setVisible(moves);
 }
 

@@ -5,13 +5,7 @@
 #include "SetupState.h"
 #include "TransactionScripts.h"
 
-#include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-
-} // namespace
 
 CLinuxSetupManager::CLinuxSetupManager()
 {
@@ -60,28 +54,17 @@ bool CLinuxSetupManager::Commit()
     return SwitchWhenWhole(written, LinuxAssembleScript(staging), LinuxSwitchEntries(staging), afterwards);
 }
 
-bool CLinuxSetupManager::Moves() const
-{
-    const QString previous = QDir::cleanPath(m_previousDir);
-    const QString inst = QDir::cleanPath(m_installDir);
-    if (m_previousDir.isEmpty() || previous == inst || inst.startsWith(previous + QLatin1Char('/'))
-        || previous.startsWith(inst + QLatin1Char('/')))
-        return false;
-    const QFileInfo info(previous);
-    return info.isDir() && !info.isSymLink() && IsTrustedPath(previous);
-}
-
 LinuxStaging CLinuxSetupManager::Staging() const
 {
     LinuxStaging staging;
     staging.inst = m_installDir;
     staging.generated = ScriptFolder();
     staging.log = m_installLog;
-    const bool moves = Moves();
-    staging.earlier = moves ? m_previousDir : m_installDir;
-    if (moves)
-        staging.movedFrom = m_previousDir;
-    staging.tree = g_installApps || g_installManuals || g_installProfiles;
+    staging.movedFrom = MovedFrom(m_installDir);
+    const bool moves = !staging.movedFrom.isEmpty();
+    staging.earlier = moves ? staging.movedFrom : m_installDir;
+    // A moved tree goes whole to its new place, whatever part of it this run replaces.
+    staging.tree = g_installApps || g_installManuals || g_installProfiles || moves;
     for (const QString &name : m_unpacked) {
         if (!OwnerOfFile(name).IsChosen())
             continue;

@@ -33,8 +33,6 @@ protected:
 private:
     // What this run puts together, from the choices that are left.
     LinuxStaging Staging() const;
-    // The installation moves away from the folder of the earlier one.
-    bool Moves() const;
     bool WriteGeneratedFiles(const LinuxStaging &staging);
     // Puts the new installation together and switches to it; false, with the reason set and
     // nothing changed, when that could not be done whole or a stop came first.

@@ -64,6 +64,11 @@ ScriptDialect CMacSetupManager::Dialect() const
     return ScriptDialect::Bsd;
 }
 
+Qt::CaseSensitivity CMacSetupManager::FolderNameCase() const
+{
+    return Qt::CaseInsensitive;
+}
+
 QStringList CMacSetupManager::StageFolders() const
 {
     QStringList stages = CUnixSetupManager::StageFolders();
@@ -136,16 +141,33 @@ bool CMacSetupManager::Commit()
 {
     const MacStaging staging = Staging();
     const bool written = WriteGeneratedFiles(staging);
+    QStringList aliased;
+    for (const MacApp &app : g_macApps) {
+        if (staging.bundles.contains(app.id))
+            aliased << MacBundleFileName(app.id);
+    }
+    // Read before the switch takes the folder away.
+    if (!staging.movedFrom.isEmpty())
+        aliased << AliasedBundlesOf(staging.movedFrom, aliased);
     if (!SwitchWhenWhole(written, MacAssembleScript(staging), MacSwitchEntries(staging), QStringList()))
         return false;
     m_missingFiles << staging.othersPlaces;
-    QList<ProductId> aliased;
-    for (const MacApp &app : g_macApps) {
-        if (staging.bundles.contains(app.id))
-            aliased << app.id;
-    }
     MakeDesktopAliases(aliased);
     return true;
+}
+
+QStringList CMacSetupManager::AliasedBundlesOf(const QString &folder, const QStringList &coming) const
+{
+    // Vizo, Rig Kit and the installer itself never get an alias.
+    const QStringList unaliased = { QStringLiteral("Vizo.app"), QStringLiteral("Rigkit.app"),
+                                    g_setupBaseName + QStringLiteral(".app") };
+    QStringList bundles;
+    for (const QString &bundle : QDir(folder).entryList({ QStringLiteral("*.app") }, QDir::Dirs | QDir::NoSymLinks, QDir::Name)) {
+        const QFileInfo alias(MacDesktopAlias(QDir::homePath(), bundle.chopped(4)));
+        if (!coming.contains(bundle) && !unaliased.contains(bundle) && (alias.exists() || alias.isSymLink()))
+            bundles << bundle;
+    }
+    return bundles;
 }
 
 MacStaging CMacSetupManager::Staging()
@@ -154,7 +176,10 @@ MacStaging CMacSetupManager::Staging()
     staging.inst = m_installDir;
     staging.generated = ScriptFolder();
     staging.log = m_installLog;
-    staging.tree = g_installApps || g_installManuals || g_installProfiles;
+    staging.movedFrom = MovedFrom(m_installDir);
+    staging.earlier = staging.movedFrom.isEmpty() ? m_installDir : staging.movedFrom;
+    // A moved tree goes whole to its new place, whatever part of it this run replaces.
+    staging.tree = g_installApps || g_installManuals || g_installProfiles || !staging.movedFrom.isEmpty();
     for (const QString &name : qAsConst(m_unpacked)) {
         if (!OwnerOfFile(name).IsChosen())
             continue;
@@ -231,20 +256,20 @@ void CMacSetupManager::Cleanup()
     }
 }
 
-void CMacSetupManager::MakeDesktopAliases(const QList<ProductId> &apps)
+void CMacSetupManager::MakeDesktopAliases(const QStringList &bundles)
 {
-    for (const ProductId id : apps) {
-        const QString &name = g_products[id].selectedName;
+    for (const QString &bundle : bundles) {
+        const QString name = bundle.chopped(4);
         // The earlier alias led to the bundle just replaced; Finder makes the new one in its place.
         QFile::remove(MacDesktopAlias(QDir::homePath(), name));
         QProcess osascript;
         osascript.start(QStringLiteral("osascript"), QStringList(), QIODevice::ReadWrite);
-        osascript.write(MacAliasScript(m_installDir + QLatin1Char('/') + MacBundleFileName(id)).toUtf8());
+        osascript.write(MacAliasScript(m_installDir + QLatin1Char('/') + bundle).toUtf8());
         osascript.closeWriteChannel();
         // Finder's answer, the alias made, is not needed; a refusal (the privacy prompt answered
         // No) or no osascript at all names the alias.
         if (!osascript.waitForFinished(-1) || osascript.exitStatus() != QProcess::NormalExit || osascript.exitCode() != 0)
-            m_missingFiles << MacFileName(name);
+            m_missingFiles << name;
     }
 }
 

@@ -27,13 +27,16 @@ public:
     QStringList PlacePackages(const QStringList &files) override;
 
     bool WriteInfoPlist(const MacApp &app);
-    // Finder's desktop aliases of the bundles of these applications, made as the user who runs the
+    // Finder's desktop aliases of these bundles of the installation folder (file names ending in
+    // ".app"), each named as its bundle without that ending and made as the user who runs the
     // installer; each one Finder did not make joins the missing files.
-    void MakeDesktopAliases(const QList<ProductId> &apps);
+    void MakeDesktopAliases(const QStringList &bundles);
 
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
     ScriptDialect Dialect() const override;
+    // As the file system of a Mac is set up unless asked otherwise.
+    Qt::CaseSensitivity FolderNameCase() const override;
     QStringList StageFolders() const override;
     // The folder, and the places in /usr/local that are this installer's and still there or taken
     // by this run.
@@ -45,6 +48,9 @@ private:
     QStringList OwnedPlaces() const;
     // The packages of those unpacked into the stage that lack their application's program.
     QStringList WithoutTheirProgram(const QStringList &unpacked);
+    // The bundles of a folder the installation moves from that this run brings no new one of and
+    // whose alias is on the desktop: their aliases follow them.
+    QStringList AliasedBundlesOf(const QString &folder, const QStringList &coming) const;
     // What this run puts together, from the choices that are left; the shared places that
     // another's files hold join the missing files.
     MacStaging Staging();

@@ -225,6 +225,12 @@ bool CUnixSetupManager::FailUnchanged(int reasonRow)
     return false;
 }
 
+QString CUnixSetupManager::MovedFrom(const QString &dir) const
+{
+    const QString previous = CSetupManager::MovedFrom(dir);
+    return previous.isEmpty() || !IsTrustedPath(previous) ? QString() : previous;
+}
+
 QStringList CUnixSetupManager::StageFolders() const
 {
     QStringList stages = { StageFolder(InstallParentDir()) };

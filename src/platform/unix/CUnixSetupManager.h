@@ -56,6 +56,9 @@ public:
     // What the scripts of this run could not put in place or remove, by name, for the final report.
     QStringList m_failedSteps;
 
+    // Root moves the earlier installation only from where nobody else can swap it.
+    QString MovedFrom(const QString &dir) const override;
+
 protected:
     QString InstallRefusal() const override;
     // The clean-up and the record of the folder are part of what root puts together and switches to.

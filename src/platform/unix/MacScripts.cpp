@@ -505,6 +505,8 @@ QList<SwitchEntry> MacSwitchEntries(const MacStaging &staging)
         if (staging.places.contains(place.path))
             entries << SwitchEntry { place.path, true };
     }
+    if (!staging.movedFrom.isEmpty())
+        entries << SwitchEntry { staging.movedFrom, false };
     // Last: until the switch is over, the next run finds the earlier installation.
     entries << SwitchEntry { staging.log, true };
     return entries;
@@ -513,7 +515,7 @@ QList<SwitchEntry> MacSwitchEntries(const MacStaging &staging)
 QString MacAssembleScript(const MacStaging &staging)
 {
     const QString g = ShellWord(staging.generated);
-    const QString i = ShellWord(staging.inst);
+    const QString earlier = ShellWord(staging.earlier);
     const QString name = ShellWord(QFileInfo(staging.inst).fileName());
     const QString tree = QStringLiteral("\"$tree\"");
     const QString ownStage = StageFolder(QFileInfo(staging.inst).path());
@@ -555,11 +557,11 @@ QString MacAssembleScript(const MacStaging &staging)
 
     if (staging.tree) {
         lines << QString() << QStringLiteral("# The earlier installation is where the new one starts: what this run does not replace stays.")
-              << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(i)
+              << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(earlier)
               // Closed first, so that nobody else can change it while it is read; cloned where the
               // file system can, copied elsewhere.
               << QStringLiteral("    { lock %1 && { cp -pPRc -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
-                     .arg(i, tree, name)
+                     .arg(earlier, tree, name)
               << QStringLiteral("else") << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name) << QStringLiteral("fi");
         if (!removed.isEmpty()) {
             lines << QStringLiteral("remove \\");

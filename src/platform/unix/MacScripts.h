@@ -77,6 +77,10 @@ struct MacStaging
     // install log) that the user wrote.
     QString inst;
     QString generated;
+    // The earlier installation that the new tree starts from: inst itself, or the folder it moves from.
+    QString earlier;
+    // The folder the installation moves away from, removed by the switch; empty when it stays.
+    QString movedFrom;
     // The install log.
     QString log;
     // The packages whose content goes into the tree as it stands, in download order.
@@ -100,7 +104,7 @@ struct MacStaging
 // its program; it prints the name of each package that does not.
 QString MacBundleCheckScript(const QString &stage, const QStringList &packages);
 // The places that the switch changes, in order: the tree, the libraries' folders, the shared
-// places, and the install log last.
+// places, the folder moved from, and the install log last.
 QList<SwitchEntry> MacSwitchEntries(const MacStaging &staging);
 // The script that puts the new installation and its system files together in their stages, as
 // root; it prints the name of whatever it could not put together.

@@ -41,13 +41,13 @@ CWinRegistration::CWinRegistration(CWinSystem &system, CWinRegistry &registry)
 {
 }
 
-void CWinRegistration::WriteRegistration(const QString &installDir)
+void CWinRegistration::WriteRegistration(const QString &installDir, const QList<ProductId> &along)
 {
     const int icon = CWinShortcuts::BrandIconIndex();
     const QString dir = QString(installDir).replace(QLatin1Char('/'), QLatin1Char('\\'));
     const QString folder = dir + QLatin1Char('\\');
     for (const DocumentType &type : g_documentTypes) {
-        if (g_products[type.id].selectedName.isEmpty())
+        if (g_products[type.id].selectedName.isEmpty() && !along.contains(type.id))
             continue;
         RegisterFileType(WinRoot::LocalMachine, folder, QLatin1String(type.progId), QLatin1String(type.executable),
                          QLatin1String(type.extension), tr(type.description), icon);

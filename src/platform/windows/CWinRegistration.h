@@ -1,6 +1,9 @@
 #pragma once
 
 #include "CWinRegistry.h"
+#include "SetupState.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -11,7 +14,8 @@ class CWinRegistration
 public:
     CWinRegistration(CWinSystem &system, CWinRegistry &registry);
 
-    void WriteRegistration(const QString &installDir);
+    // along: applications not chosen now whose document types follow the installation to installDir.
+    void WriteRegistration(const QString &installDir, const QList<ProductId> &along = {});
     void RemoveRegistration();
     void RegisterFileType(WinRoot root, const QString &folder, const QString &progId, const QString &executable,
                           const QString &extension, const QString &description, int iconIndex);

@@ -135,6 +135,7 @@ void CWinSetupManager::RecoverInterruptedRun()
 void CWinSetupManager::PrepareForPackages()
 {
     m_stageMade = true;
+    m_movedFrom = MovedFrom(m_installDir);
     if (m_interrupted)
         return;
     m_registry.RegSet(WinRoot::LocalMachine, StageRecordKey(), QString(), m_installDir);
@@ -164,6 +165,11 @@ PackageOwner CWinSetupManager::OwnerOf(const QString &url) const
     }
     // Qt.zip, Misc.zip and Setup.zip serve every application, like the common packages.
     return CSetupManager::OwnerOf(url);
+}
+
+Qt::CaseSensitivity CWinSetupManager::FolderNameCase() const
+{
+    return Qt::CaseInsensitive;
 }
 
 QStringList CWinSetupManager::PlacePackages(const QStringList &files)
@@ -205,15 +211,15 @@ bool CWinSetupManager::Commit()
 {
     if (!m_stageReady)
         return Fail(TextNotAssembled);
-    // Nothing was chosen: there is nothing to switch to.
-    if (m_placed.isEmpty())
+    // Nothing was chosen and nothing moves: there is nothing to switch to.
+    if (m_placed.isEmpty() && m_movedFrom.isEmpty())
         return true;
     if (!AssembleNewTree())
         return Fail(TextNotAssembled);
     // The last moment at which a stop leaves everything as it was.
     if (StopRequested())
         return Fail(TextStopped);
-    if (!Stage().Switch())
+    if (!Stage().Switch(m_movedFrom))
         return Fail(TextNotAssembled);
     m_committed = true;
     return true;
@@ -222,7 +228,8 @@ bool CWinSetupManager::Commit()
 bool CWinSetupManager::AssembleNewTree()
 {
     CWinStage stage = Stage();
-    if (!stage.CopyEarlierTree([this](const QFileInfo &entry) { return !IsReplaced(entry); }))
+    const QString earlier = m_movedFrom.isEmpty() ? m_installDir : m_movedFrom;
+    if (!stage.CopyEarlierTree(earlier, [this](const QFileInfo &entry) { return !IsReplaced(entry); }))
         return false;
     // In download order, as they would have been unpacked over one another in place.
     for (const QString &name : qAsConst(m_placed)) {
@@ -250,10 +257,12 @@ bool CWinSetupManager::Fail(int reasonRow)
 void CWinSetupManager::FinishingSteps()
 {
     SaveInstallDir();
-    if (g_installApps) {
+    // A moved installation takes its uninstall entry, document types and shortcuts along.
+    if (g_installApps || !m_movedFrom.isEmpty()) {
+        const QList<ProductId> along = TakenAlong();
         RemoveShortcuts();
-        CWinRegistration(m_system, m_registry).WriteRegistration(m_installDir);
-        CWinShortcuts(m_system, m_installDir).CreateShortcuts();
+        CWinRegistration(m_system, m_registry).WriteRegistration(m_installDir, along);
+        CWinShortcuts(m_system, m_installDir).CreateShortcuts(along);
     }
     if (g_installDrivers || g_installMidi) {
         emit hide();
@@ -265,13 +274,26 @@ void CWinSetupManager::FinishingSteps()
     }
 }
 
+QList<ProductId> CWinSetupManager::TakenAlong() const
+{
+    QList<ProductId> along;
+    if (m_movedFrom.isEmpty())
+        return along;
+    for (const WinApp &app : g_winApps) {
+        if (!IsSelected(app.id) && QFileInfo(m_installDir + QLatin1String(app.executable)).isFile())
+            along << app.id;
+    }
+    return along;
+}
+
 void CWinSetupManager::DropStage()
 {
     if (!m_stageMade)
         return;
     m_stageMade = false;
-    // After the switch the stage holds the earlier tree, before it the unfinished new one.
-    if (Stage().Recover())
+    // After the switch the stages hold the earlier trees, before it the unfinished new one.
+    const bool removed = Stage().Recover() && (m_movedFrom.isEmpty() || CWinStage(m_system, m_movedFrom).Recover());
+    if (removed)
         m_registry.RegDelete(WinRoot::LocalMachine, StageRecordKey());
     else
         qWarning("the stage of this run could not be removed; the next run removes it");

@@ -4,6 +4,7 @@
 #include "CWinRegistry.h"
 #include "CWinStage.h"
 #include "CZipExtractor.h"
+#include "SetupState.h"
 
 class CWinSystem;
 class QFileInfo;
@@ -46,6 +47,7 @@ protected:
     void PrepareForPackages() override;
     bool IsStaged() const override;
     PackageOwner OwnerOf(const QString &url) const override;
+    Qt::CaseSensitivity FolderNameCase() const override;
 
 private:
     QString InstallDirRecordKey() const;
@@ -63,12 +65,17 @@ private:
     bool Commit();
     bool Fail(int reasonRow);
     void FinishingSteps();
+    // The applications that a moved installation holds without this run choosing them: their
+    // shortcuts and document types follow them.
+    QList<ProductId> TakenAlong() const;
     void DropStage();
 
     CWinSystem &m_system;
     CWinRegistry m_registry;
     // Packages unpacked whole in the stage, in download order.
     QStringList m_placed;
+    // The folder of the earlier installation that this run moves away from; empty when it stays.
+    QString m_movedFrom;
     bool m_stageMade = false;
     bool m_stageReady = false;
     // What an earlier run left could not be undone: nothing is put together over it.

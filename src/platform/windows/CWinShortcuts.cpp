@@ -69,12 +69,13 @@ bool CWinShortcuts::IsLinkName(const QString &name)
     return true;
 }
 
-void CWinShortcuts::CreateShortcuts()
+void CWinShortcuts::CreateShortcuts(const QList<ProductId> &along)
 {
     const int icon = BrandIconIndex();
     const QString desktop = QDir::fromNativeSeparators(QString::fromStdWString(m_system.DesktopFolder()));
     for (const ShortcutApp &app : g_shortcutApps) {
-        const QString &name = g_products[app.id].selectedName;
+        const ProductInfo &product = g_products[app.id];
+        const QString &name = product.selectedName.isEmpty() && along.contains(app.id) ? product.name : product.selectedName;
         if (!IsLinkName(name))
             continue;
         const int appIcon = app.id == SkyVo ? (g_brandIndex == SkyVoSecondIconBrand ? 1 : 0) : icon;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SetupState.h"
 #include "WinSystem.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -17,7 +20,9 @@ public:
     // file name in the desktop folder.
     static bool IsLinkName(const QString &name);
 
-    void CreateShortcuts();
+    // The shortcuts of the chosen applications and, under their product names, of those in along:
+    // applications not chosen now that the installation takes to a new folder.
+    void CreateShortcuts(const QList<ProductId> &along = {});
     void CreateShortcut(const QString &target, const QString &folder, const QString &name, int iconIndex);
 
 private:

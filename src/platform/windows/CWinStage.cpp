@@ -69,14 +69,14 @@ bool CWinStage::Create()
         && root.mkdir(m_folder + QStringLiteral("/old"));
 }
 
-bool CWinStage::CopyEarlierTree(const std::function<bool(const QFileInfo &entry)> &keep)
+bool CWinStage::CopyEarlierTree(const QString &earlier, const std::function<bool(const QFileInfo &entry)> &keep)
 {
     if (!QDir().mkdir(NewTree()))
         return false;
-    const QFileInfo earlier(m_installDir);
-    if (!Exists(earlier))
+    const QFileInfo folder(earlier);
+    if (!Exists(folder))
         return true;
-    return !IsLink(earlier) && earlier.isDir() && CopyFolder(m_installDir, NewTree(), keep);
+    return !IsLink(folder) && folder.isDir() && CopyFolder(earlier, NewTree(), keep);
 }
 
 bool CWinStage::CopyFolder(const QString &from, const QString &to,
@@ -123,26 +123,59 @@ bool CWinStage::MergeFolder(const QString &from, const QString &to)
     return true;
 }
 
-bool CWinStage::Switch()
+QString CWinStage::Aside(const QString &folder) const
 {
-    // The way back is written down before the first rename.
+    return CWinStage(m_system, folder).m_folder + QStringLiteral("/old/") + Name(folder);
+}
+
+bool CWinStage::Switch(const QString &movedFrom)
+{
+    // A folder moved to is there before the switch, so that the way back leaves it as it was.
+    if (!Exists(QFileInfo(m_installDir)) && !QDir().mkdir(m_installDir))
+        return false;
+    CWinStage away(m_system, movedFrom.isEmpty() ? m_installDir : movedFrom);
+    const bool ownAway = away.m_folder != m_folder;
+    if (!movedFrom.isEmpty() && ownAway && !away.Create())
+        return false;
+    // The way back is written down before the first rename; the stage beside the folder moved from
+    // says where to find it.
     QSaveFile journal(Journal());
-    const QByteArray text = m_installDir.toUtf8();
-    if (!journal.open(QIODevice::WriteOnly) || journal.write(text) != text.size() || !journal.commit())
+    const QByteArray text = (movedFrom.isEmpty() ? m_installDir : m_installDir + QLatin1Char('\n') + movedFrom).toUtf8();
+    bool switched = journal.open(QIODevice::WriteOnly) && journal.write(text) == text.size() && journal.commit();
+    if (switched && !movedFrom.isEmpty() && ownAway) {
+        QSaveFile awayJournal(away.Journal());
+        const QByteArray master = m_installDir.toUtf8();
+        switched = awayJournal.open(QIODevice::WriteOnly) && awayJournal.write(master) == master.size() && awayJournal.commit();
+    }
+    if (!QFileInfo::exists(Journal()))
         return false;
     const QString name = Name(m_installDir);
-    const bool switched = m_system.MoveFolder(Native(m_installDir), Native(m_folder + QStringLiteral("/old/") + name))
-        && m_system.MoveFolder(Native(NewTree()), Native(m_installDir));
+    switched = switched && m_system.MoveFolder(Native(m_installDir), Native(m_folder + QStringLiteral("/old/") + name))
+        && m_system.MoveFolder(Native(NewTree()), Native(m_installDir))
+        && (movedFrom.isEmpty() || m_system.MoveFolder(Native(movedFrom), Native(Aside(movedFrom))));
     // The journal's removal is the moment the new installation counts as in place.
-    if (switched && QFile::remove(Journal()))
+    if (switched && QFile::remove(Journal())) {
+        if (ownAway)
+            QFile::remove(away.Journal());
         return true;
-    if (!Undo(m_installDir))
+    }
+    if (!Undo(m_installDir, movedFrom))
         qWarning("the earlier installation could not be put back; the next run tries again");
     return false;
 }
 
-bool CWinStage::Undo(const QString &installDir)
+bool CWinStage::Undo(const QString &installDir, const QString &movedFrom)
 {
+    if (!movedFrom.isEmpty()) {
+        // The folder moved from comes back first: it is the earlier installation.
+        const QString aside = Aside(movedFrom);
+        if (Exists(QFileInfo(aside))
+            && (Exists(QFileInfo(movedFrom)) || !m_system.MoveFolder(Native(aside), Native(movedFrom))))
+            return false;
+        const CWinStage away(m_system, movedFrom);
+        if (away.m_folder != m_folder && QFileInfo::exists(away.Journal()) && !QFile::remove(away.Journal()))
+            return false;
+    }
     const QString name = Name(installDir);
     const QString earlier = m_folder + QStringLiteral("/old/") + name;
     if (Exists(QFileInfo(earlier))) {
@@ -164,13 +197,24 @@ bool CWinStage::Recover()
         return true;
     QFile journal(Journal());
     if (journal.exists()) {
-        // The folder that was being switched, which may be another one below the same parent.
+        // The folder that was being switched, which may be another one below the same parent, and
+        // the folder it moved from.
         if (!journal.open(QIODevice::ReadOnly))
             return false;
-        const QString installDir = QString::fromUtf8(journal.readAll());
+        const QStringList lines = QString::fromUtf8(journal.readAll()).split(QLatin1Char('\n'));
         journal.close();
-        if (installDir.isEmpty() || CWinStage(m_system, installDir).Folder() != m_folder || !Undo(installDir))
+        const QString installDir = lines.value(0);
+        if (installDir.isEmpty())
             return false;
+        CWinStage master(m_system, installDir);
+        if (master.m_folder != m_folder) {
+            // This stage holds a folder moved from: the switch is undone from its own journal, or,
+            // when that is gone, was complete and what waits here goes.
+            if (!master.Recover() || !QFile::remove(Journal()))
+                return false;
+        } else if (!Undo(installDir, lines.value(1))) {
+            return false;
+        }
     }
     return RemoveTree(m_folder);
 }

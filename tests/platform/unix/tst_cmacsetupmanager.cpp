@@ -528,10 +528,10 @@ void tst_CMacSetupManager::aliasesReachFinderUnchanged()
     {
         UserSession session(dir.filePath(QStringLiteral("home")), received, refuses);
         QVERIFY(session.IsValid() && WriteFile(earlier, "alias"));
-        QList<ProductId> apps;
+        QStringList bundles;
         for (const MacApp &app : g_macApps)
-            apps << app.id;
-        manager.MakeDesktopAliases(apps);
+            bundles << MacBundleFileName(app.id);
+        manager.MakeDesktopAliases(bundles);
     }
 
     QStringList expected;
@@ -553,14 +553,17 @@ void tst_CMacSetupManager::partialAssemblies_data()
     QTest::addColumn<bool>("installApps");
     QTest::addColumn<bool>("tree");
     QTest::addColumn<bool>("drivers");
+    QTest::addColumn<QString>("movedFrom");
     QTest::addColumn<QString>("expected"); // a line the script must hold
 
     QTest::newRow("the drivers alone: no tree, their libraries and links, the log")
-        << false << false << true << "put 755 \"$stage/pkg/Drivers.zip/libusb-1.0.0.dylib\" \"/usr/local/lib/.HxStage.Halvexa/new/libusb-1.0.0.dylib\"";
+        << false << false << true << QString() << "put 755 \"$stage/pkg/Drivers.zip/libusb-1.0.0.dylib\" \"/usr/local/lib/.HxStage.Halvexa/new/libusb-1.0.0.dylib\"";
     QTest::newRow("the profiles alone: the earlier tree, nothing removed from it")
-        << false << true << false << "put 644 \"/tmp/s\"/\"Halvexa.log\" \"/usr/local/.HxStage.Halvexa/new/Halvexa.log\"";
+        << false << true << false << QString() << "put 644 \"/tmp/s\"/\"Halvexa.log\" \"/usr/local/.HxStage.Halvexa/new/Halvexa.log\"";
     QTest::newRow("no application: the libraries and the installer's bundle")
-        << true << true << false << "place \"$stage/pkg/Setup.zip/Setup.app\" \"$tree\"/\"setup_win_halvexa.app\" || failed \"setup_win_halvexa.app\"";
+        << true << true << false << QString() << "place \"$stage/pkg/Setup.zip/Setup.app\" \"$tree\"/\"setup_win_halvexa.app\" || failed \"setup_win_halvexa.app\"";
+    QTest::newRow("a move: the new tree starts from the earlier folder, which the switch takes away")
+        << false << true << false << "/Users/Shared/Halvexa" << "if [ -d \"/Users/Shared/Halvexa\" ] && [ ! -L \"/Users/Shared/Halvexa\" ]; then";
 }
 
 // The assemblies that the golden runs do not reach: each is a script the shells and the linter
@@ -570,6 +573,7 @@ void tst_CMacSetupManager::partialAssemblies()
     QFETCH(bool, installApps);
     QFETCH(bool, tree);
     QFETCH(bool, drivers);
+    QFETCH(QString, movedFrom);
     QFETCH(QString, expected);
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), {}, installApps, false, drivers);
     // Its construction sets the brand's names.
@@ -578,6 +582,8 @@ void tst_CMacSetupManager::partialAssemblies()
     staging.inst = QStringLiteral("/Applications/Halvexa");
     staging.generated = QStringLiteral("/tmp/s");
     staging.log = QStringLiteral("/usr/local/Halvexa.log");
+    staging.movedFrom = movedFrom;
+    staging.earlier = movedFrom.isEmpty() ? staging.inst : movedFrom;
     staging.tree = tree;
     staging.setup = staging.libraries = staging.fmod = installApps;
     staging.drivers = drivers;
@@ -589,6 +595,9 @@ void tst_CMacSetupManager::partialAssemblies()
     const QString script = MacAssembleScript(staging);
     QVERIFY(WriteFile(path, script.toUtf8()));
     QVERIFY2(script.split(QLatin1Char('\n')).contains(expected), qPrintable(script));
+    // The folder moved from goes aside in the switch, before the log.
+    const QList<SwitchEntry> entries = MacSwitchEntries(staging);
+    QCOMPARE(entries.size() > 1 && entries.at(entries.size() - 2).destination == movedFrom, !movedFrom.isEmpty());
     for (const char *shell : { "dash", "bash" })
         QCOMPARE(Findings(QLatin1String(shell), { QStringLiteral("-n"), path }), QString());
     QCOMPARE(Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"), path }), QString());

@@ -174,10 +174,14 @@ void ChooseAgain(const QString &server, bool everything = true)
         g_installManuals = g_installProfiles = g_installDrivers = false;
 }
 
-// Runs an installation to its end, stopping it at the message stopAt, when given.
-QStringList RunInstall(CMacSetupManager &manager, const QString &stopAt = QString())
+// Where anotherFolderIsAMove and a killed move put the installation.
+const QString g_moved = QStringLiteral("/opt/Halvexa-moved");
+
+// Runs an installation into the folder to (the usual one when empty) to its end, stopping it at
+// the message stopAt, when given.
+QStringList RunInstall(CMacSetupManager &manager, const QString &stopAt = QString(), const QString &to = QString())
 {
-    manager.SetInstallDir(Inst());
+    manager.SetInstallDir(to.isEmpty() ? Inst() : to);
     QObject::connect(&manager, &CSetupManager::message, &manager, [&manager, stopAt](const QString &text) {
         if (text == stopAt)
             manager.Stop();
@@ -196,6 +200,7 @@ class tst_MacInstall : public QObject
 private slots:
     void initTestCase();
     void install();
+    void anotherFolderIsAMove();
     void runFaults_data();
     void runFaults();
     void killedRun_data();
@@ -310,6 +315,54 @@ void tst_MacInstall::install()
     QCOMPARE(next.m_previousDir, Inst());
 }
 
+// Installing Cuebox and Gridmo alone into another folder moves the whole installation there: the
+// earlier folder goes once the new one is in place, the log names the new one, and the alias of
+// every bundle on the desktop follows it. Then back again, choosing everything.
+void tst_MacInstall::anotherFolderIsAMove()
+{
+    ChooseEverything();
+    QStringList bundles;
+    for (const MacApp &app : g_macApps) {
+        bundles << MacFileName(g_products[app.id].selectedName) + QStringLiteral(".app");
+        // Finder's aliases on the desktop; the stand-in osascript makes none itself.
+        QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/Desktop")));
+        QFile alias(MacDesktopAlias(QDir::homePath(), g_products[app.id].selectedName));
+        QVERIFY(alias.open(QIODevice::WriteOnly));
+    }
+    for (const QString &from : { Inst(), g_moved }) {
+        const QString to = from == Inst() ? g_moved : Inst();
+        ChooseAgain(Env("INSTALLTEST_SERVER"), to != g_moved);
+        CMacSetupManager manager;
+        manager.LoadInstallDir();
+        QCOMPARE(manager.m_previousDir, from);
+        manager.SetInstallDir(to);
+        const int aliasesBefore = ReadAll(Env("INSTALLTEST_OSASCRIPT_LOG")).size();
+
+        const QStringList messages = RunToEnd(manager, true, { Env("INSTALLTEST_PASSWORD") });
+
+        QVERIFY2(messages.last().startsWith(QStringLiteral("Successfull ( %1 ).").arg(to)), qPrintable(messages.last()));
+        QVERIFY2(!Exists(from), qPrintable(from));
+        QCOMPARE(ReadAll(QStringLiteral("/usr/local/Halvexa.log")).section(QLatin1Char('\n'), 0, 0), QStringLiteral("Path=") + to);
+        QCOMPARE(Leftovers(), QStringList());
+        QCOMPARE(QDir(QStringLiteral("/opt")).entryList({ QStringLiteral(".HxStage.*") }, QDir::AllEntries | QDir::Hidden), QStringList());
+        VerifyPeersUnchanged();
+        QStringList expected;
+        for (const QString &bundle : bundles)
+            expected << to + QLatin1Char('/') + bundle;
+        QStringList targets = AliasTargets(ReadAll(Env("INSTALLTEST_OSASCRIPT_LOG")).mid(aliasesBefore));
+        targets.sort();
+        expected.sort();
+        QCOMPARE(targets, expected);
+        for (int index = 0; index < MacAppCount; ++index) {
+            const QString bundle = to + QLatin1Char('/') + bundles.at(index);
+            QProcess program;
+            program.start(bundle + QStringLiteral("/Contents/MacOS/") + QLatin1String(g_macApps[index].executable), QStringList());
+            QVERIFY(program.waitForFinished());
+            QVERIFY2(program.readAllStandardOutput().contains("brand file: halvexa.cfg"), qPrintable(bundle));
+        }
+    }
+}
+
 void tst_MacInstall::runFaults_data()
 {
     QTest::addColumn<QString>("server");
@@ -373,6 +426,8 @@ void tst_MacInstall::killedRun_data()
     QTest::newRow("killed once everything is staged") << "Finalize installation";
     QTest::newRow("killed after the first rename of the switch") << "1";
     QTest::newRow("killed half way through the switch") << "20";
+    QTest::newRow("killed after the first rename of a move to another folder") << "move 1";
+    QTest::newRow("killed half way through a move to another folder") << "move 20";
 }
 
 // The installer dies at that moment; the next start undoes what it left half done before anything
@@ -399,6 +454,8 @@ void tst_MacInstall::killedRun()
     QCOMPARE(Leftovers(), QStringList());
     QCOMPARE(InstallationSnapshot(), before);
     VerifyPeersUnchanged();
+    QVERIFY(!Exists(g_moved) || QDir(g_moved).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QCOMPARE(QDir(QStringLiteral("/opt")).entryList({ QStringLiteral(".HxStage.*") }, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 void tst_MacInstall::killedRunChild()
@@ -409,8 +466,9 @@ void tst_MacInstall::killedRunChild()
     ChooseAgain(Env("INSTALLTEST_SERVER"), false);
     CMacSetupManager manager;
     manager.LoadInstallDir();
-    ArrangeKill(manager, kill);
-    RunInstall(manager);
+    const bool moves = kill.startsWith(QLatin1String("move "));
+    ArrangeKill(manager, moves ? kill.mid(5) : kill);
+    RunInstall(manager, QString(), moves ? g_moved : QString());
     QFAIL("the run should have been killed");
 }
 

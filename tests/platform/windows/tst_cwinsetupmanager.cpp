@@ -42,6 +42,10 @@ private slots:
     void stagedInstallation();
     void killedSwitchIsUndoneByTheNextStart_data();
     void killedSwitchIsUndoneByTheNextStart();
+    void movedFrom_data();
+    void movedFrom();
+    void killedMoveIsUndoneByTheNextStart_data();
+    void killedMoveIsUndoneByTheNextStart();
 };
 
 namespace {
@@ -650,6 +654,91 @@ void tst_CWinSetupManager::killedSwitchIsUndoneByTheNextStart()
         QCOMPARE(Tree(next.m_installDir), earlier);
     }
     QVERIFY(!QFileInfo::exists(stage));
+    QCOMPARE(Text(rig.system, g_stageRecord), QStringLiteral("<none>"));
+}
+
+void tst_CWinSetupManager::movedFrom_data()
+{
+    QTest::addColumn<QString>("chosen"); // below the test folder
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("another folder") << "Elsewhere/Halvexa" << true;
+    QTest::newRow("the same folder") << "Halvexa Light" << false;
+    QTest::newRow("the same folder written otherwise: Windows ignores the case") << "halvexa LIGHT/" << false;
+    QTest::newRow("a folder inside the earlier one") << "Halvexa Light/Inner" << false;
+    QTest::newRow("a folder around the earlier one") << "" << false;
+}
+
+// The earlier folder is moved only from where it is to a folder apart from it.
+void tst_CWinSetupManager::movedFrom()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, moves);
+    Rig rig;
+    rig.manager.m_previousDir = rig.manager.m_installDir;
+    const QString dir = QDir::cleanPath(rig.dir.path() + QLatin1Char('/') + chosen);
+    QCOMPARE(rig.manager.MovedFrom(dir), moves ? rig.manager.m_installDir : QString());
+    // An earlier folder that is no longer there moves nothing.
+    QVERIFY(QDir(rig.manager.m_installDir).removeRecursively());
+    QCOMPARE(rig.manager.MovedFrom(dir), QString());
+}
+
+void tst_CWinSetupManager::killedMoveIsUndoneByTheNextStart_data()
+{
+    QTest::addColumn<int>("killAt"); // the rename at which the run dies, counting from 0
+    QTest::addColumn<bool>("renamed"); // whether that rename was done
+    QTest::newRow("killed before the new tree is moved into place") << 1 << false;
+    QTest::newRow("killed with the new tree in place, the earlier folder still there") << 2 << false;
+    QTest::newRow("killed as the earlier folder was moved aside, before the journal went") << 2 << true;
+}
+
+// A move to a folder of another parent, killed in its switch: the next start puts the earlier
+// installation back where it was, leaves the new folder empty, as the run made it, and no stage
+// anywhere.
+void tst_CWinSetupManager::killedMoveIsUndoneByTheNextStart()
+{
+    QFETCH(int, killAt);
+    QFETCH(bool, renamed);
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox" });
+    Rig rig;
+    const QString earlier = rig.manager.m_installDir;
+    QVERIFY(Touch(earlier + QStringLiteral("/Cuebox.exe")));
+    QVERIFY(Touch(earlier + QStringLiteral("/keep.xml")));
+    const QMap<QString, QByteArray> before = Tree(earlier);
+    const QString movedTo = rig.dir.filePath(QStringLiteral("Elsewhere/Halvexa"));
+    QVERIFY(QDir().mkpath(QFileInfo(movedTo).path()));
+    const QString package = rig.manager.m_tempDir + QStringLiteral("/Cuebox.zip");
+    QVERIFY(WriteZip(package, { { QStringLiteral("Cuebox.exe"), "new Cuebox" } }));
+    {
+        CStagingManager killed(rig.system);
+        killed.m_previousDir = earlier;
+        killed.m_installDir = movedTo;
+        killed.m_tempDir = rig.manager.m_tempDir;
+        killed.PrepareForPackages();
+        QCOMPARE(killed.PlacePackages({ package }), QStringList());
+        int renames = 0;
+        rig.system.m_beforeMove = [&renames, killAt, renamed](const std::wstring &from, const std::wstring &to) {
+            if (renames++ != killAt)
+                return true;
+            if (renamed)
+                QDir().rename(QDir::fromNativeSeparators(QString::fromStdWString(from)),
+                              QDir::fromNativeSeparators(QString::fromStdWString(to)));
+            throw Killed();
+        };
+        QVERIFY_EXCEPTION_THROWN(killed.Finish(true), Killed);
+        rig.system.m_beforeMove = nullptr;
+    }
+    QCOMPARE(Text(rig.system, g_stageRecord), movedTo);
+    QCOMPARE(QFileInfo::exists(earlier), !renamed);
+
+    CWinSetupManager next(rig.system);
+    next.m_tempDir = rig.manager.m_tempDir;
+    next.m_previousDir = next.m_installDir = earlier;
+    next.Install(); // the first download would start from the event loop, which never runs here
+    QCOMPARE(Tree(earlier), before);
+    QVERIFY(QFileInfo(movedTo).isDir());
+    QCOMPARE(Tree(movedTo), (QMap<QString, QByteArray>()));
+    for (const QString &folder : { rig.dir.path(), QFileInfo(movedTo).path() })
+        QCOMPARE(QDir(folder).entryList({ QStringLiteral(".HxStage*") }, QDir::AllEntries | QDir::Hidden), QStringList());
     QCOMPARE(Text(rig.system, g_stageRecord), QStringLiteral("<none>"));
 }
 

@@ -22,6 +22,7 @@ private slots:
     void faultLeavesTheEarlierInstallation_data();
     void faultLeavesTheEarlierInstallation();
     void failedPackageKeepsItsApplication();
+    void anotherFolderIsAMove();
 };
 
 namespace {
@@ -52,13 +53,14 @@ struct SampleRun
         g_serverUrl = server.Url(QStringLiteral("Setup_install/"));
         g_installDrivers = g_installMidi = g_installManuals = true;
     }
-    // Installs with a fresh manager, as the next start of the installer would; arrange sees it first.
-    QString Install(const std::function<void(CWinSetupManager &)> &arrange = {})
+    // Installs with a fresh manager, as the next start of the installer would, into the folder
+    // given or the usual one; arrange sees it first.
+    QString Install(const std::function<void(CWinSetupManager &)> &arrange = {}, const QString &into = QString())
     {
         CWinSetupManager manager(system);
         manager.m_tempDir = dir.filePath(QStringLiteral("temp folder"));
         manager.LoadInstallDir();
-        manager.SetInstallDir(install);
+        manager.SetInstallDir(into.isEmpty() ? install : into);
         if (arrange)
             arrange(manager);
         return RunToDone(manager, &CWinSetupManager::Install);
@@ -165,6 +167,7 @@ void tst_WinWorkflow::installThenRemove()
 void tst_WinWorkflow::faultLeavesTheEarlierInstallation_data()
 {
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("moves");
     QTest::addColumn<QString>("report");
     const QString unchanged = QStringLiteral(" The earlier installation is unchanged.");
     const QString notAssembled =
@@ -172,11 +175,15 @@ void tst_WinWorkflow::faultLeavesTheEarlierInstallation_data()
         + unchanged;
     const QString stopped = QStringLiteral("Failed\n\nThe installation was stopped.") + unchanged;
     QTest::newRow("Qt.zip fails to unpack: no application can be replaced")
-        << "damaged Win/Qt.zip" << QStringLiteral("Failed\n\nNothing could be installed.") + unchanged;
-    QTest::newRow("a stop while the packages are unpacked") << "stop at Uncompress Misc" << stopped;
-    QTest::newRow("a stop at the finishing step, before the switch") << "stop at Finalize installation" << stopped;
-    QTest::newRow("the folder cannot be moved aside (a program in it runs)") << "refuse move 1" << notAssembled;
-    QTest::newRow("the new tree cannot be moved into place: the switch is undone") << "refuse move 2" << notAssembled;
+        << "damaged Win/Qt.zip" << false << QStringLiteral("Failed\n\nNothing could be installed.") + unchanged;
+    QTest::newRow("a stop while the packages are unpacked") << "stop at Uncompress Misc" << false << stopped;
+    QTest::newRow("a stop at the finishing step, before the switch") << "stop at Finalize installation" << false << stopped;
+    QTest::newRow("the folder cannot be moved aside (a program in it runs)") << "refuse move 1" << false << notAssembled;
+    QTest::newRow("the new tree cannot be moved into place: the switch is undone") << "refuse move 2" << false << notAssembled;
+    QTest::newRow("moved: a stop at the finishing step, before the switch") << "stop at Finalize installation" << true << stopped;
+    QTest::newRow("moved: the new tree cannot be moved into place") << "refuse move 2" << true << notAssembled;
+    QTest::newRow("moved: the earlier folder cannot be moved aside (a program in it runs): the switch is undone")
+        << "refuse move 3" << true << notAssembled;
 }
 
 // An earlier installation that this run would change everywhere: after the fault the folder, the
@@ -184,6 +191,7 @@ void tst_WinWorkflow::faultLeavesTheEarlierInstallation_data()
 void tst_WinWorkflow::faultLeavesTheEarlierInstallation()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, moves);
     QFETCH(QString, report);
     SampleRun run;
     QVERIFY2(run.Start(), qPrintable(run.dir.errorString()));
@@ -203,17 +211,23 @@ void tst_WinWorkflow::faultLeavesTheEarlierInstallation()
     run.ChooseAll();
     if (fault.startsWith(QLatin1String("damaged ")))
         QVERIFY(run.ServeDamaged(fault.section(QLatin1Char(' '), 1)));
-    int moves = 0;
+    int renames = 0;
     const int refused = fault.startsWith(QLatin1String("refuse move ")) ? fault.section(QLatin1Char(' '), 2).toInt() : 0;
-    run.system.m_beforeMove = [&moves, refused](const std::wstring &, const std::wstring &) { return ++moves != refused; };
+    run.system.m_beforeMove = [&renames, refused](const std::wstring &, const std::wstring &) { return ++renames != refused; };
     const QString stopAt = fault.startsWith(QLatin1String("stop at ")) ? fault.mid(8) : QString();
-    QCOMPARE(run.Install([&stopAt](CWinSetupManager &manager) {
-                 connect(&manager, &CSetupManager::message, &manager, [&manager, &stopAt](const QString &text) {
-                     if (!stopAt.isEmpty() && text == stopAt)
-                         manager.Stop();
-                 });
-             }),
+    // A folder on the same volume that does not exist yet; the run makes it.
+    const QString movedTo = run.dir.filePath(QStringLiteral("Other place/Halvexa"));
+    QCOMPARE(run.Install(
+                 [&stopAt](CWinSetupManager &manager) {
+                     connect(&manager, &CSetupManager::message, &manager, [&manager, &stopAt](const QString &text) {
+                         if (!stopAt.isEmpty() && text == stopAt)
+                             manager.Stop();
+                     });
+                 },
+                 moves ? movedTo : QString()),
              report);
+    if (moves)
+        QCOMPARE(Tree(movedTo), (QMap<QString, QByteArray>()));
 
     QCOMPARE(Tree(run.install), tree);
     QCOMPARE(Tree(run.Desktop()), desktop);
@@ -226,7 +240,10 @@ void tst_WinWorkflow::faultLeavesTheEarlierInstallation()
              QStringList{ "Halvexa" });
     // A refused move is not retried: the way back takes the others.
     if (refused)
-        QCOMPARE(moves, refused == 1 ? 1 : 3);
+        QCOMPARE(renames, 2 * refused - 1);
+    if (moves)
+        QCOMPARE(QDir(run.dir.filePath(QStringLiteral("Other place"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{ "Halvexa" });
 }
 
 // A package of one application that fails to unpack takes only that application out: it keeps
@@ -252,6 +269,61 @@ void tst_WinWorkflow::failedPackageKeepsItsApplication()
     QCOMPARE(tree.value(QStringLiteral("GRIDMO.exe")), installed.value(QStringLiteral("GRIDMO.exe")));
     QVERIFY(!tree.contains(QStringLiteral("Damaged.txt")));
     QVERIFY(tree.value(QStringLiteral("Versions.ini")).startsWith("Cuebox=0.9\n"));
+}
+
+// A second run that chooses only Cuebox and another folder moves the whole installation there: the
+// earlier folder is gone, and the folder record, the uninstall entry, the document types and the
+// shortcuts of every application it held lead to the new place. Then back again, choosing everything.
+void tst_WinWorkflow::anotherFolderIsAMove()
+{
+    SampleRun run;
+    QVERIFY2(run.Start(), qPrintable(run.dir.errorString()));
+    run.ChooseAll();
+    QCOMPARE(run.Install(), QStringLiteral("Successfull ( %1 ).").arg(run.install));
+    QVERIFY(Overwrite(run.install + QStringLiteral("/Show files/Tonight.hx2"), "the user's own"));
+    const QString moved = run.dir.filePath(QStringLiteral("Other place/Halvexa Moved"));
+    for (const QString &from : { run.install, moved }) {
+        const QString to = from == run.install ? moved : run.install;
+        run.ChooseAll();
+        if (to == moved) {
+            ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox" });
+            g_serverUrl = run.server.Url(QStringLiteral("Setup_install/"));
+            // Of the applications not chosen, their names are known from the brand file.
+            g_products[Gridmo].name = QStringLiteral("Gridmo");
+            g_products[SkyVo].name = QStringLiteral("SkyVo");
+        }
+        const QMap<QString, QByteArray> earlier = Tree(from);
+
+        QCOMPARE(run.Install({}, to), QStringLiteral("Successfull ( %1 ).").arg(to));
+
+        QVERIFY2(!QFileInfo::exists(from), qPrintable(from));
+        const QMap<QString, QByteArray> tree = Tree(to);
+        QCOMPARE(tree.value(QStringLiteral("Show files/Tonight.hx2")), QByteArray("the user's own"));
+        // What this run did not replace came along as it was.
+        QCOMPARE(tree.value(QStringLiteral("GRIDMO.exe")), earlier.value(QStringLiteral("GRIDMO.exe")));
+        QVERIFY(tree.contains(QStringLiteral("Vizo_Data/")));
+        const QString windowsFolder = QString(to).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        QCOMPARE(StoredText(run.system, WinRoot::LocalMachine, "SOFTWARE\\Classes\\Halvexa", QString()), to);
+        QCOMPARE(StoredText(run.system, WinRoot::LocalMachine,
+                            "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvexa", "UninstallString"),
+                 windowsFolder + "\\setup_win_halvexa.exe");
+        for (const char *command : { "cuebox.hx2", "gridmo.hx4" })
+            QVERIFY2(StoredText(run.system, WinRoot::LocalMachine,
+                                QStringLiteral("SOFTWARE\\Classes\\%1\\shell\\open\\command").arg(QLatin1String(command)), QString())
+                         .startsWith("\"" + windowsFolder + "\\"),
+                     command);
+        QCOMPARE(QDir(run.Desktop()).entryList(QDir::Files, QDir::Name), (QStringList{ "Cuebox.lnk", "Gridmo.lnk", "SkyVo.lnk" }));
+        for (const QString &link : QDir(run.Desktop()).entryList(QDir::Files)) {
+            QFile file(run.Desktop() + QLatin1Char('/') + link);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll().startsWith(("TargetPath=" + to + QLatin1Char('/')).toUtf8()), qPrintable(link));
+        }
+        // No stage is left beside either folder.
+        for (const QString &folder : { from, to })
+            QCOMPARE(QDir(QFileInfo(folder).path()).entryList({ QStringLiteral(".HxStage*") }, QDir::AllEntries | QDir::Hidden),
+                     QStringList());
+        QCOMPARE(StoredText(run.system, WinRoot::LocalMachine, g_stageRecord, QString()), QStringLiteral("<none>"));
+    }
 }
 
 QTEST_MAIN(tst_WinWorkflow)
