@@ -3,6 +3,7 @@
 // signed manifest is used), and by Debian's nginx over https, as distributors host it.
 
 #include "BrandTable.h"
+#include "CManifest.h"
 #include "CManifestLoader.h"
 #include "CSetupConfig.h"
 #include "CSetupManager.h"
@@ -62,7 +63,33 @@ protected:
     }
 };
 
-enum class Tamper { None, ManifestChanged, OtherKey, NoSignature, NoManifest, BrandFileChanged, SignatureCut, EndlessManifest };
+enum class Tamper {
+    None,
+    ManifestChanged,
+    OtherKey,
+    NoSignature,
+    NoManifest,
+    BrandFileChanged,
+    SignatureCut,
+    EndlessManifest,
+    // Validly signed, but older than what this computer installed from, or past its validity.
+    OlderThanInstalled,
+    SameSerialAsInstalled,
+    Expired,
+    NoSerial,
+    // Signed with the next key that an earlier manifest named, or naming one itself.
+    SignedByKeptNextKey,
+    NamesNextKey
+};
+
+// The sample tree's manifest as the build signed it.
+CManifest SampleManifest()
+{
+    CManifest manifest;
+    QString reason;
+    manifest.Parse(TreeFile(ManifestPath), &reason);
+    return manifest;
+}
 
 } // namespace
 
@@ -150,24 +177,41 @@ bool tst_SignedServer::Load()
 void tst_SignedServer::catalogue_data()
 {
     QTest::addColumn<Tamper>("tamper");
+    QTest::addColumn<bool>("connected");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("refusalRow");
 
-    QTest::newRow("signed tree as built: connected") << Tamper::None << QString();
-    QTest::newRow("manifest changed after signing") << Tamper::ManifestChanged << QStringLiteral("does not match");
-    QTest::newRow("signature from another key") << Tamper::OtherKey << QStringLiteral("does not match");
-    QTest::newRow("signature cut short") << Tamper::SignatureCut << QStringLiteral("63 bytes");
-    QTest::newRow("no signature") << Tamper::NoSignature << QStringLiteral("Manifest.sig could not be fetched");
-    QTest::newRow("no manifest") << Tamper::NoManifest << QStringLiteral("Manifest.txt could not be fetched");
-    QTest::newRow("manifest larger than any tree needs") << Tamper::EndlessManifest
-                                                         << QStringLiteral("Manifest.txt could not be fetched");
-    QTest::newRow("brand file changed") << Tamper::BrandFileChanged << QString();
+    QTest::newRow("signed tree as built: connected") << Tamper::None << true << QString() << 0;
+    QTest::newRow("manifest changed after signing") << Tamper::ManifestChanged << false << QStringLiteral("does not match") << 0;
+    QTest::newRow("signature from another key") << Tamper::OtherKey << false << QStringLiteral("does not match") << 0;
+    QTest::newRow("signature cut short") << Tamper::SignatureCut << false << QStringLiteral("63 bytes") << 0;
+    QTest::newRow("no signature") << Tamper::NoSignature << false << QStringLiteral("Manifest.sig could not be fetched") << 0;
+    QTest::newRow("no manifest") << Tamper::NoManifest << false << QStringLiteral("Manifest.txt could not be fetched") << 0;
+    QTest::newRow("manifest larger than any tree needs") << Tamper::EndlessManifest << false
+                                                         << QStringLiteral("Manifest.txt could not be fetched") << 0;
+    QTest::newRow("brand file changed") << Tamper::BrandFileChanged << false << QString() << 0;
+    QTest::newRow("older signed tree than installed from") << Tamper::OlderThanInstalled << false
+                                                          << QStringLiteral("is lower than") << 869;
+    QTest::newRow("serial equal to the one installed from") << Tamper::SameSerialAsInstalled << true << QString() << 0;
+    QTest::newRow("signed, but past its validity") << Tamper::Expired << false << QStringLiteral("was valid until") << 870;
+    QTest::newRow("signed, but without serial") << Tamper::NoSerial << false << QStringLiteral("no serial") << 0;
+    QTest::newRow("rotated key: signed by the next key an earlier manifest named")
+        << Tamper::SignedByKeptNextKey << true << QString() << 0;
+    QTest::newRow("rotated key: the manifest names the next key") << Tamper::NamesNextKey << true << QString() << 0;
 }
 
 void tst_SignedServer::catalogue()
 {
     QFETCH(Tamper, tamper);
+    QFETCH(bool, connected);
     QFETCH(QString, reason);
+    QFETCH(int, refusalRow);
     const QByteArray manifest = TreeFile(ManifestPath);
+    const qint64 serial = SampleManifest().Serial();
+    QVERIFY(serial > 0);
+    const CTestSigner buildKey{QStringLiteral(SIGNING_KEY)};
+    QCOMPARE(buildKey.PublicKey(), g_manifestKey);
+    const CTestSigner nextKey;
     switch (tamper) {
     case Tamper::None:
         break;
@@ -200,13 +244,49 @@ void tst_SignedServer::catalogue()
     case Tamper::BrandFileChanged:
         m_server->ServeData(BrandPath, TreeFile(BrandPath).replace("Cuebox=Cuebox", "Cuebox=Cuebax"));
         break;
+    case Tamper::OlderThanInstalled:
+        // The tree as served is last year's, replayed: this computer installed from a later one.
+        g_acceptedManifest.serial = serial + 1;
+        break;
+    case Tamper::SameSerialAsInstalled:
+        g_acceptedManifest.serial = serial;
+        break;
+    case Tamper::Expired: {
+        const QByteArray expired = CTestSigner::WithFields(manifest, serial, QDateTime::currentDateTimeUtc().addSecs(-60));
+        m_server->ServeData(ManifestPath, expired);
+        m_server->ServeData(SignaturePath, buildKey.Sign(expired));
+        break;
+    }
+    case Tamper::NoSerial: {
+        QByteArray bare = manifest;
+        bare.replace("serial " + QByteArray::number(serial) + '\n', QByteArray());
+        QVERIFY(bare != manifest);
+        m_server->ServeData(ManifestPath, bare);
+        m_server->ServeData(SignaturePath, buildKey.Sign(bare));
+        break;
+    }
+    case Tamper::SignedByKeptNextKey:
+        g_acceptedManifest.serial = serial;
+        g_acceptedManifest.nextKey = nextKey.PublicKey();
+        m_server->ServeData(SignaturePath, nextKey.Sign(manifest));
+        break;
+    case Tamper::NamesNextKey: {
+        const QByteArray naming = CTestSigner::WithFields(manifest, serial + 1, QDateTime::currentDateTimeUtc().addDays(1),
+                                                          nextKey.PublicKey());
+        m_server->ServeData(ManifestPath, naming);
+        m_server->ServeData(SignaturePath, buildKey.Sign(naming));
+        break;
+    }
     }
 
     QVERIFY(Load());
-    const bool connected = tamper == Tamper::None;
     // Not connected: the start-up code shows its no-connection box and ends.
     QCOMPARE(m_config->m_connected, connected);
     QVERIFY2(m_config->m_manifestLoader.m_reason.contains(reason), qPrintable(m_config->m_manifestLoader.m_reason));
+    QCOMPARE(m_config->m_manifestLoader.m_refusalRow, refusalRow);
+    // The line under the no-connection box names the refusal.
+    if (refusalRow != 0)
+        QCOMPARE(m_config->Cause(), GetText(refusalRow));
     if (connected) {
         QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
         QVERIFY(g_manifest.Find(QStringLiteral("Lin/Qt.zip")));
@@ -214,9 +294,17 @@ void tst_SignedServer::catalogue()
         // A brand file that fails its check is never read.
         QVERIFY(g_products[Cuebox].name != QStringLiteral("Cuebax"));
     }
-    if (tamper != Tamper::BrandFileChanged && tamper != Tamper::None) {
+    if (tamper != Tamper::BrandFileChanged && !connected) {
         QVERIFY(g_manifest.IsEmpty());
         QVERIFY(!m_server->RequestLog().contains(BrandPath));
+    }
+    // What an installation from it keeps for the next run: never a lower serial, and the next key
+    // once a manifest named it.
+    if (connected) {
+        const AcceptedManifest kept = ManifestToKeep();
+        QCOMPARE(kept.serial, tamper == Tamper::NamesNextKey ? serial + 1 : serial);
+        QCOMPARE(kept.nextKey, tamper == Tamper::SignedByKeptNextKey || tamper == Tamper::NamesNextKey
+                                   ? nextKey.PublicKey() : QByteArray());
     }
 }
 
@@ -405,10 +493,10 @@ void tst_SignedServer::nginxOverHttps()
     // text for clients that ask for it.
     CDownloadManager downloader;
     downloader.m_folder = QDir(m_root->path()).filePath(QStringLiteral("tmp")) + QLatin1Char('/');
-    const QStringList listed = QString::fromUtf8(TreeFile(ManifestPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    const QStringList listed = SampleManifest().Paths();
     QVERIFY(listed.size() > 40);
-    for (const QString &line : listed) {
-        const QString url = g_serverUrl + line.section(QLatin1Char(' '), 3);
+    for (const QString &path : listed) {
+        const QString url = g_serverUrl + path;
         ExpectListedFile(downloader, url);
         downloader.m_url = url;
         QSignalSpy finished(&downloader, SIGNAL(finished()));
