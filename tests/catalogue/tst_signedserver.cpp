@@ -3,6 +3,8 @@
 // signed manifest is used), and by Debian's nginx over https, as distributors host it.
 
 #include "BrandTable.h"
+#include "BundleOptions.h"
+#include "CBundleMaker.h"
 #include "CManifest.h"
 #include "CManifestLoader.h"
 #include "CSetupConfig.h"
@@ -113,6 +115,10 @@ private slots:
     void packages_data();
     void packages();
     void nginxOverHttps();
+    void localCopies_data();
+    void localCopies();
+    void offlineBundle_data();
+    void offlineBundle();
 
 private:
     bool Load();
@@ -514,6 +520,111 @@ void tst_SignedServer::nginxOverHttps()
     QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Manifest.sig")));
     QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Versions.ini")));
     QCOMPARE(nginx.RequestLog(true), QStringList());
+}
+
+void tst_SignedServer::localCopies_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("used");
+    const QByteArray brand = TreeFile(BrandPath);
+    const QByteArray versions = TreeFile(QStringLiteral("Setup_install/Versions.ini"));
+    QTest::newRow("brand file as signed: used") << QStringLiteral("halvexa.ini") << brand << true;
+    QTest::newRow("catalogue as signed: used") << QStringLiteral("Versions.ini") << versions << true;
+    QTest::newRow("spoofed brand file: downloaded instead")
+        << QStringLiteral("halvexa.ini") << QByteArray(brand).replace("Cuebox=Cuebox", "Cuebox=Cuebax") << false;
+    QTest::newRow("invented versions: downloaded instead")
+        << QStringLiteral("Versions.ini") << QByteArray("Cuebox=99.0\n") << false;
+    QTest::newRow("brand file one byte longer: downloaded instead") << QStringLiteral("halvexa.ini") << brand + '\n' << false;
+}
+
+void tst_SignedServer::localCopies()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, used);
+    QFile copy(QDir::current().filePath(file));
+    QVERIFY2(copy.open(QIODevice::WriteOnly) && copy.write(content) == content.size(), qPrintable(copy.errorString()));
+    copy.close();
+    const QString served = file == QLatin1String("Versions.ini") ? QStringLiteral("Setup_install/Versions.ini") : BrandPath;
+
+    QVERIFY(Load());
+    QVERIFY(m_config->m_connected);
+    QCOMPARE(m_server->RequestLog().contains(served), !used);
+    // Whatever was read is what the server signed.
+    QCOMPARE(g_products[Cuebox].name, QStringLiteral("Cuebox"));
+    const QString catalogue = QString::fromUtf8(TreeFile(QStringLiteral("Setup_install/Versions.ini")));
+    QVERIFY(catalogue.contains(QStringLiteral("Cuebox=") + g_products[Cuebox].latestVersion));
+}
+
+void tst_SignedServer::offlineBundle_data()
+{
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("bundle as made: installs with no server") << QString() << true;
+    QTest::newRow("one byte changed in a package: not used") << QStringLiteral("Manuals.zip") << true;
+    QTest::newRow("one byte changed in the manifest: nothing loads") << QStringLiteral("Manifest.txt") << false;
+}
+
+void tst_SignedServer::offlineBundle()
+{
+    QFETCH(QString, changed);
+    QFETCH(bool, connected);
+    QVERIFY(Load());
+    QVERIFY(m_config->m_connected);
+    const QString folder = QDir(m_root->path()).filePath(QStringLiteral("bundle #1"));
+    CBundleMaker maker;
+    QSignalSpy made(&maker, SIGNAL(finished()));
+    maker.Make(folder, m_config->m_manifestLoader.m_manifestPath, m_config->m_manifestLoader.m_signaturePath);
+    QVERIFY(made.wait(20000));
+    QVERIFY(!maker.m_refused);
+    QCOMPARE(maker.m_missing, QStringList());
+    QCOMPARE(QFile(folder + QStringLiteral("/Manifest.sig")).size(), 64);
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Lin/Qt.zip")).isFile());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Win")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Mac")));
+    // A second bundle never goes over the first one.
+    CBundleMaker again;
+    QSignalSpy refused(&again, SIGNAL(finished()));
+    again.Make(folder, m_config->m_manifestLoader.m_manifestPath, m_config->m_manifestLoader.m_signaturePath);
+    QVERIFY(refused.wait(5000));
+    QVERIFY(again.m_refused);
+
+    if (!changed.isEmpty()) {
+        QFile file(folder + QLatin1Char('/') + changed);
+        QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(file.errorString()));
+        QByteArray data = file.readAll();
+        data[data.size() / 2] = char(data.at(data.size() / 2) ^ 0x01);
+        QVERIFY(file.seek(0) && file.write(data) == data.size());
+    }
+    // A later run, started with the bundle, while the server is gone.
+    m_server.reset();
+    const QString server = g_serverUrl;
+    m_config.reset();
+    m_configManager.reset();
+    g_manifest.Clear();
+    ResetSetupState();
+    QVERIFY(ApplyBrand(HalvexaSlot));
+    UseBundleFolder(folder);
+    QVERIFY(g_serverUrl.startsWith(QStringLiteral("file:///")));
+    m_config = std::make_unique<CSetupConfig>();
+    m_configManager.reset(m_config->m_manager);
+    QVERIFY(Load());
+    QCOMPARE(m_config->m_connected, connected);
+    if (!connected)
+        return;
+    QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
+
+    CRecordingManager manager;
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    InstallAll(manager);
+    QStringList placed{QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"), QStringLiteral("Firmwares.ini"),
+                       QStringLiteral("halvexa.cfg"), QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip")};
+    placed.removeAll(changed);
+    QCOMPARE(manager.m_placed, placed);
+    if (!changed.isEmpty())
+        QVERIFY(messages.last().at(0).toString().endsWith(GetText(868) + QLatin1Char('\n') + changed));
+    QVERIFY(server != g_serverUrl);
 }
 
 QTEST_MAIN(tst_SignedServer)
