@@ -1,6 +1,7 @@
 #include "CManifest.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace {
 
@@ -40,11 +41,39 @@ bool ReadEntry(const QByteArray &line, QString &path, CManifest::Entry &entry)
     return !path.isEmpty();
 }
 
+// A moment as the signing tool writes it: UTC, to the second, "2027-06-30T00:00:00Z".
+QDateTime ReadMoment(const QByteArray &text)
+{
+    if (text.size() != 20 || !text.endsWith('Z'))
+        return QDateTime();
+    QDateTime moment = QDateTime::fromString(QString::fromLatin1(text.chopped(1)), Qt::ISODate);
+    moment.setTimeSpec(Qt::UTC);
+    return moment;
+}
+
 } // namespace
+
+bool CManifest::ReadField(const QByteArray &line)
+{
+    const int blank = line.indexOf(' ');
+    const QByteArray name = line.left(blank);
+    const QByteArray value = blank < 0 ? QByteArray() : line.mid(blank + 1);
+    if (name == "serial" && m_serial < 0) {
+        return ReadSize(value, m_serial);
+    } else if (name == "valid-until" && !m_validUntil.isValid()) {
+        m_validUntil = ReadMoment(value);
+        return m_validUntil.isValid();
+    } else if (name == "next-key" && m_nextKey.isEmpty()) {
+        const auto decoded = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
+        m_nextKey = decoded.decoded;
+        return decoded && !m_nextKey.isEmpty();
+    }
+    return false;
+}
 
 bool CManifest::Parse(const QByteArray &text, QString *reason)
 {
-    m_entries.clear();
+    Clear();
     QList<QByteArray> lines = text.split('\n');
     if (lines.size() < 2 || lines.first() != Header || !lines.last().isEmpty()) {
         *reason = QStringLiteral("the manifest does not start with \"%1\" or does not end with a line end")
@@ -54,10 +83,14 @@ bool CManifest::Parse(const QByteArray &text, QString *reason)
     lines.removeLast();
     QHash<QString, Entry> entries;
     for (int i = 1; i < lines.size(); ++i) {
+        // The fields come before the first file, each at most once.
+        if (entries.isEmpty() && lines.at(i).indexOf(' ') != 2 * Sha256Size && ReadField(lines.at(i)))
+            continue;
         QString path;
         Entry entry;
         if (!ReadEntry(lines.at(i), path, entry) || entries.contains(path)) {
-            *reason = QStringLiteral("line %1 of the manifest is malformed or repeats a path").arg(i + 1);
+            *reason = QStringLiteral("line %1 of the manifest is malformed or repeats a path or field").arg(i + 1);
+            Clear();
             return false;
         }
         entries.insert(path, entry);
@@ -69,6 +102,9 @@ bool CManifest::Parse(const QByteArray &text, QString *reason)
 void CManifest::Clear()
 {
     m_entries.clear();
+    m_serial = -1;
+    m_validUntil = QDateTime();
+    m_nextKey.clear();
 }
 
 bool CManifest::IsEmpty() const
@@ -80,4 +116,9 @@ const CManifest::Entry *CManifest::Find(const QString &path) const
 {
     const auto found = m_entries.constFind(path);
     return found == m_entries.constEnd() ? nullptr : &found.value();
+}
+
+QStringList CManifest::Paths() const
+{
+    return m_entries.keys();
 }

@@ -4,6 +4,7 @@
 #include "ServerManifest.h"
 #include "SetupState.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTimer>
 
@@ -12,6 +13,8 @@ namespace {
 // Far more than the listing of any server tree needs; a server that sends more is not trusted with
 // the temporary folder's space.
 constexpr qint64 ManifestSizeLimit = 16 * 1024 * 1024;
+constexpr int TextOlderRelease = 869;
+constexpr int TextListingExpired = 870;
 
 bool ReadWhole(const QString &path, QByteArray &data)
 {
@@ -34,7 +37,9 @@ void CManifestLoader::Load(const QString &folder)
 {
     g_manifest.Clear();
     m_reason.clear();
+    m_refusalRow = 0;
     m_manifestPath.clear();
+    m_signaturePath.clear();
     m_failure = DownloadFailure();
     m_loading = true;
     m_downloader.m_folder = folder;
@@ -69,7 +74,8 @@ void CManifestLoader::OnDownloadFinished()
         m_manifestPath = m_downloader.m_url;
         Fetch(SignatureFileName());
     } else {
-        Check(m_downloader.m_url);
+        m_signaturePath = m_downloader.m_url;
+        Check(m_signaturePath);
     }
 }
 
@@ -83,13 +89,39 @@ void CManifestLoader::Check(const QString &signaturePath)
     }
     QString reason;
     CManifest checked;
-    if (!CManifestSignature::Verify(g_manifestKey, manifest, signature, &reason) || !checked.Parse(manifest, &reason)) {
+    // While the server moves to a new key, the key an earlier manifest named signs as well.
+    const bool signedByKnownKey = CManifestSignature::Verify(g_manifestKey, manifest, signature, &reason)
+        || (!g_acceptedManifest.nextKey.isEmpty()
+            && CManifestSignature::Verify(g_acceptedManifest.nextKey, manifest, signature, &reason));
+    if (!signedByKnownKey || !checked.Parse(manifest, &reason)) {
         Fail(reason);
         return;
     }
+    if (!IsCurrent(checked))
+        return;
     g_manifest = checked;
     m_loading = false;
     emit loaded(true);
+}
+
+bool CManifestLoader::IsCurrent(const CManifest &manifest)
+{
+    // A validly signed listing can still be an old one served again: it would bring back old
+    // releases, or hold the computer at one release for ever.
+    if (manifest.Serial() < 0 || !manifest.ValidUntil().isValid()) {
+        Fail(QStringLiteral("it names no serial or no end of validity"));
+    } else if (manifest.Serial() < g_acceptedManifest.serial) {
+        m_refusalRow = TextOlderRelease;
+        Fail(QStringLiteral("its serial %1 is lower than the %2 already installed from")
+                 .arg(manifest.Serial())
+                 .arg(g_acceptedManifest.serial));
+    } else if (manifest.ValidUntil() < QDateTime::currentDateTimeUtc()) {
+        m_refusalRow = TextListingExpired;
+        Fail(QStringLiteral("it was valid until %1").arg(manifest.ValidUntil().toString(Qt::ISODate)));
+    } else {
+        return true;
+    }
+    return false;
 }
 
 void CManifestLoader::Fail(const QString &reason)

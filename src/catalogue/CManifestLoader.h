@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDownloadManager.h"
+#include "CManifest.h"
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,12 @@ public:
 
     // Why the last load failed, for the log.
     QString m_reason;
+    // The text row that names why a manifest that arrived whole and signed was refused (an older
+    // serial than installed, expired); 0 otherwise.
+    int m_refusalRow = 0;
+    // Where the manifest and its signature were saved, once both arrived.
+    QString m_manifestPath;
+    QString m_signaturePath;
     // How the download of the manifest or its signature failed; kind None when both arrived.
     DownloadFailure m_failure;
 
@@ -34,9 +41,10 @@ private slots:
 private:
     void Fetch(const QString &file);
     void Check(const QString &signaturePath);
+    // False, with the reason, when the manifest is older than one installed from or has expired.
+    bool IsCurrent(const CManifest &manifest);
     void Fail(const QString &reason);
 
     CDownloadManager m_downloader;
-    QString m_manifestPath;
     bool m_loading = false;
 };

@@ -3,6 +3,7 @@
 #include "CSetupManager.h"
 #include "PlatformManager.h"
 #include "ServerManifest.h"
+#include "TextTables.h"
 
 #include <QColor>
 #include <QFile>
@@ -174,15 +175,28 @@ void CSetupConfig::Obtain(const QString &file, const QString &url)
     // A copy in the working folder replaces the download. The logo's name comes from the server,
     // so only a plain file name may name a local file, and "." or ".." name folders, not files.
     if (!file.isEmpty() && QFileInfo(file).fileName() == file && QFileInfo(file).isFile()) {
-        if (QFileInfo(file).size() > m_sizeLimit)
+        if (QFileInfo(file).size() > m_sizeLimit) {
             End(false);
-        else
+            return;
+        }
+        // The folder the installer runs from may be anyone's Downloads folder: with a key built
+        // in, only a copy of exactly what the server signed stands in for its download.
+        if (MatchesListing(file, url)) {
             LoadStep(file);
-        return;
+            return;
+        }
+        qInfo("%s in the working folder is not the file the server's manifest lists; it is downloaded instead",
+              qPrintable(file));
     }
     ExpectListedFile(m_downloader, url);
     m_downloader.m_url = url;
     QTimer::singleShot(0, &m_downloader, SLOT(execute()));
+}
+
+QString CSetupConfig::Cause() const
+{
+    const int refusal = m_manifestLoader.m_refusalRow;
+    return refusal != 0 ? GetText(refusal) : m_failure.Cause();
 }
 
 void CSetupConfig::ReadBrandFile(const QString &path)

@@ -37,6 +37,8 @@ public:
     CManifestLoader m_manifestLoader;
     // Why loading ended without a connection, for the line under the no-connection box.
     DownloadFailure m_failure;
+    // That line, in the current language: the server's manifest refused, or the failure.
+    QString Cause() const;
 
 public slots:
     void OnDownloadFinished();

@@ -27,6 +27,9 @@ const int CopyBlockSize = 256 * 1024;
 
 bool IsSuccessStatus(const QNetworkReply *reply)
 {
+    // A file of an offline bundle has no status; its errors are the reply's own.
+    if (reply->url().isLocalFile())
+        return true;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status < 300;
 }

@@ -1,6 +1,8 @@
 #include "StartupSequence.h"
 
 #include "BrandTable.h"
+#include "BundleOptions.h"
+#include "CBundleMaker.h"
 #include "CSetupConfig.h"
 #include "CSetupManager.h"
 #include "Setup.h"
@@ -10,6 +12,7 @@
 #include "TextTables.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFont>
 #include <QMessageBox>
@@ -45,7 +48,7 @@ void WaitForCatalogue(const CSetupConfig &config)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void ShowNoConnectionBox(const DownloadFailure &failure)
+void ShowNoConnectionBox(const CSetupConfig &config)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("ERROR"));
@@ -54,9 +57,30 @@ void ShowNoConnectionBox(const DownloadFailure &failure)
     // which, in the user's language (the wizard has not loaded the texts on this path).
     if (g_textTable[0].isEmpty())
         InitLanguage();
-    box.setInformativeText(failure.Cause());
+    box.setInformativeText(config.Cause());
     box.setIconPixmap(QPixmap(QStringLiteral(":/Setup/Images/NoInternet.png")));
     box.exec();
+}
+
+// Fills the folder named on the command line instead of running the wizard; 0 when the bundle is
+// whole, 1 otherwise, each after a box that says so.
+int MakeBundle(const CSetupConfig &config)
+{
+    CBundleMaker maker;
+    QEventLoop loop;
+    QObject::connect(&maker, SIGNAL(finished()), &loop, SLOT(quit()));
+    maker.Make(g_makeBundleFolder, config.m_manifestLoader.m_manifestPath, config.m_manifestLoader.m_signaturePath);
+    loop.exec();
+    InitLanguage();
+    QString text = GetText(871).arg(QDir::toNativeSeparators(g_makeBundleFolder));
+    if (maker.m_refused)
+        text = GetText(872).arg(QDir::toNativeSeparators(g_makeBundleFolder));
+    else if (!maker.m_missing.isEmpty())
+        text = GetText(873) + QStringLiteral("\n\n") + maker.m_missing.join(QLatin1Char('\n'));
+    const bool whole = !maker.m_refused && maker.m_missing.isEmpty();
+    QMessageBox box(whole ? QMessageBox::Information : QMessageBox::Warning, g_brandTitle, text, QMessageBox::Ok);
+    box.exec();
+    return whole ? 0 : 1;
 }
 
 } // namespace
@@ -98,13 +122,15 @@ int RunInstaller()
     CSetupConfig config;
     config.LoadCatalogue();
     WaitForCatalogue(config);
-    if (!config.m_connected) {
-        ShowNoConnectionBox(config.m_failure);
+    if (!config.m_connected || !g_makeBundleFolder.isEmpty()) {
+        const int code = config.m_connected ? MakeBundle(config) : 0;
+        if (!config.m_connected)
+            ShowNoConnectionBox(config);
         // No wizard takes the manager over on this path.
         const std::unique_ptr<CSetupManager> manager(config.m_manager);
         config.m_manager = nullptr;
         manager->RemoveTempDir();
-        return 0;
+        return code;
     }
 
     ApplyBrandLook();

@@ -1,3 +1,4 @@
+#include "BundleOptions.h"
 #include "ServerManifest.h"
 #include "StartupSequence.h"
 
@@ -20,6 +21,7 @@ int RunMain(int argc, char *argv[])
     PrepareApplication();
     QApplication app(argc, argv);
     StyleApplication();
+    ReadBundleOptions(QCoreApplication::arguments());
     return RunInstaller();
 }
 

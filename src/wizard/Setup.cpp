@@ -7,6 +7,7 @@
 #include "CWrapLabel.h"
 #include "InstallFolderCheck.h"
 #include "TextTables.h"
+#include "VersionOrder.h"
 #include "WizardStyle.h"
 
 #include <QApplication>
@@ -62,6 +63,13 @@ QString FolderWithSlash(const QString &folder)
     if (!result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('/');
     return result;
+}
+
+// The standard installation takes the brand's default applications, but never one whose version on
+// the server is older than the one installed.
+bool IsStandardChoice(const ProductInfo &product)
+{
+    return product.isDefault && !OffersOlderVersion(product);
 }
 
 } // namespace
@@ -605,7 +613,8 @@ void Setup::SetupProductBox(ProductId id)
         return;
     }
     box->setText(product.name + tr(" (%1)").arg(product.latestVersion));
-    box->setChecked(product.installedVersion != product.latestVersion);
+    // Going back to an older version is the user's own choice, never a pre-selection.
+    box->setChecked(product.installedVersion != product.latestVersion && !OffersOlderVersion(product));
 }
 
 void Setup::UpdateComponentView(bool custom)
@@ -634,7 +643,7 @@ QString Setup::DefaultInfoText() const
 {
     QString text = tr("\n") + GetText(860) + tr(" :\n\n");
     for (int id = 0; id < KeyedProductCount; ++id) {
-        if (g_products[id].isDefault)
+        if (IsStandardChoice(g_products[id]))
             text += tr("- ") + g_products[id].name + tr("\n");
     }
     return text + tr("\n") + GetText(861) + tr(".");
@@ -645,7 +654,7 @@ void Setup::ApplyChoices()
     if (m_defaultRadio->isChecked()) {
         g_installApps = true;
         for (int id = 0; id < KeyedProductCount; ++id) {
-            if (g_products[id].isDefault)
+            if (IsStandardChoice(g_products[id]))
                 g_products[id].selectedName = g_products[id].name;
         }
         g_products[Rigkit].selectedName = g_products[Rigkit].name;

@@ -35,6 +35,7 @@ public:
         g_brandSetupName = m_brandSetupName;
         g_manifestKey.clear();
         g_manifest.Clear();
+        g_acceptedManifest = AcceptedManifest();
         ResetSetupState();
     }
 

@@ -3,6 +3,9 @@
 // signed manifest is used), and by Debian's nginx over https, as distributors host it.
 
 #include "BrandTable.h"
+#include "BundleOptions.h"
+#include "CBundleMaker.h"
+#include "CManifest.h"
 #include "CManifestLoader.h"
 #include "CSetupConfig.h"
 #include "CSetupManager.h"
@@ -62,7 +65,33 @@ protected:
     }
 };
 
-enum class Tamper { None, ManifestChanged, OtherKey, NoSignature, NoManifest, BrandFileChanged, SignatureCut, EndlessManifest };
+enum class Tamper {
+    None,
+    ManifestChanged,
+    OtherKey,
+    NoSignature,
+    NoManifest,
+    BrandFileChanged,
+    SignatureCut,
+    EndlessManifest,
+    // Validly signed, but older than what this computer installed from, or past its validity.
+    OlderThanInstalled,
+    SameSerialAsInstalled,
+    Expired,
+    NoSerial,
+    // Signed with the next key that an earlier manifest named, or naming one itself.
+    SignedByKeptNextKey,
+    NamesNextKey
+};
+
+// The sample tree's manifest as the build signed it.
+CManifest SampleManifest()
+{
+    CManifest manifest;
+    QString reason;
+    manifest.Parse(TreeFile(ManifestPath), &reason);
+    return manifest;
+}
 
 } // namespace
 
@@ -86,6 +115,10 @@ private slots:
     void packages_data();
     void packages();
     void nginxOverHttps();
+    void localCopies_data();
+    void localCopies();
+    void offlineBundle_data();
+    void offlineBundle();
 
 private:
     bool Load();
@@ -150,24 +183,41 @@ bool tst_SignedServer::Load()
 void tst_SignedServer::catalogue_data()
 {
     QTest::addColumn<Tamper>("tamper");
+    QTest::addColumn<bool>("connected");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("refusalRow");
 
-    QTest::newRow("signed tree as built: connected") << Tamper::None << QString();
-    QTest::newRow("manifest changed after signing") << Tamper::ManifestChanged << QStringLiteral("does not match");
-    QTest::newRow("signature from another key") << Tamper::OtherKey << QStringLiteral("does not match");
-    QTest::newRow("signature cut short") << Tamper::SignatureCut << QStringLiteral("63 bytes");
-    QTest::newRow("no signature") << Tamper::NoSignature << QStringLiteral("Manifest.sig could not be fetched");
-    QTest::newRow("no manifest") << Tamper::NoManifest << QStringLiteral("Manifest.txt could not be fetched");
-    QTest::newRow("manifest larger than any tree needs") << Tamper::EndlessManifest
-                                                         << QStringLiteral("Manifest.txt could not be fetched");
-    QTest::newRow("brand file changed") << Tamper::BrandFileChanged << QString();
+    QTest::newRow("signed tree as built: connected") << Tamper::None << true << QString() << 0;
+    QTest::newRow("manifest changed after signing") << Tamper::ManifestChanged << false << QStringLiteral("does not match") << 0;
+    QTest::newRow("signature from another key") << Tamper::OtherKey << false << QStringLiteral("does not match") << 0;
+    QTest::newRow("signature cut short") << Tamper::SignatureCut << false << QStringLiteral("63 bytes") << 0;
+    QTest::newRow("no signature") << Tamper::NoSignature << false << QStringLiteral("Manifest.sig could not be fetched") << 0;
+    QTest::newRow("no manifest") << Tamper::NoManifest << false << QStringLiteral("Manifest.txt could not be fetched") << 0;
+    QTest::newRow("manifest larger than any tree needs") << Tamper::EndlessManifest << false
+                                                         << QStringLiteral("Manifest.txt could not be fetched") << 0;
+    QTest::newRow("brand file changed") << Tamper::BrandFileChanged << false << QString() << 0;
+    QTest::newRow("older signed tree than installed from") << Tamper::OlderThanInstalled << false
+                                                          << QStringLiteral("is lower than") << 869;
+    QTest::newRow("serial equal to the one installed from") << Tamper::SameSerialAsInstalled << true << QString() << 0;
+    QTest::newRow("signed, but past its validity") << Tamper::Expired << false << QStringLiteral("was valid until") << 870;
+    QTest::newRow("signed, but without serial") << Tamper::NoSerial << false << QStringLiteral("no serial") << 0;
+    QTest::newRow("rotated key: signed by the next key an earlier manifest named")
+        << Tamper::SignedByKeptNextKey << true << QString() << 0;
+    QTest::newRow("rotated key: the manifest names the next key") << Tamper::NamesNextKey << true << QString() << 0;
 }
 
 void tst_SignedServer::catalogue()
 {
     QFETCH(Tamper, tamper);
+    QFETCH(bool, connected);
     QFETCH(QString, reason);
+    QFETCH(int, refusalRow);
     const QByteArray manifest = TreeFile(ManifestPath);
+    const qint64 serial = SampleManifest().Serial();
+    QVERIFY(serial > 0);
+    const CTestSigner buildKey{QStringLiteral(SIGNING_KEY)};
+    QCOMPARE(buildKey.PublicKey(), g_manifestKey);
+    const CTestSigner nextKey;
     switch (tamper) {
     case Tamper::None:
         break;
@@ -200,13 +250,49 @@ void tst_SignedServer::catalogue()
     case Tamper::BrandFileChanged:
         m_server->ServeData(BrandPath, TreeFile(BrandPath).replace("Cuebox=Cuebox", "Cuebox=Cuebax"));
         break;
+    case Tamper::OlderThanInstalled:
+        // The tree as served is last year's, replayed: this computer installed from a later one.
+        g_acceptedManifest.serial = serial + 1;
+        break;
+    case Tamper::SameSerialAsInstalled:
+        g_acceptedManifest.serial = serial;
+        break;
+    case Tamper::Expired: {
+        const QByteArray expired = CTestSigner::WithFields(manifest, serial, QDateTime::currentDateTimeUtc().addSecs(-60));
+        m_server->ServeData(ManifestPath, expired);
+        m_server->ServeData(SignaturePath, buildKey.Sign(expired));
+        break;
+    }
+    case Tamper::NoSerial: {
+        QByteArray bare = manifest;
+        bare.replace("serial " + QByteArray::number(serial) + '\n', QByteArray());
+        QVERIFY(bare != manifest);
+        m_server->ServeData(ManifestPath, bare);
+        m_server->ServeData(SignaturePath, buildKey.Sign(bare));
+        break;
+    }
+    case Tamper::SignedByKeptNextKey:
+        g_acceptedManifest.serial = serial;
+        g_acceptedManifest.nextKey = nextKey.PublicKey();
+        m_server->ServeData(SignaturePath, nextKey.Sign(manifest));
+        break;
+    case Tamper::NamesNextKey: {
+        const QByteArray naming = CTestSigner::WithFields(manifest, serial + 1, QDateTime::currentDateTimeUtc().addDays(1),
+                                                          nextKey.PublicKey());
+        m_server->ServeData(ManifestPath, naming);
+        m_server->ServeData(SignaturePath, buildKey.Sign(naming));
+        break;
+    }
     }
 
     QVERIFY(Load());
-    const bool connected = tamper == Tamper::None;
     // Not connected: the start-up code shows its no-connection box and ends.
     QCOMPARE(m_config->m_connected, connected);
     QVERIFY2(m_config->m_manifestLoader.m_reason.contains(reason), qPrintable(m_config->m_manifestLoader.m_reason));
+    QCOMPARE(m_config->m_manifestLoader.m_refusalRow, refusalRow);
+    // The line under the no-connection box names the refusal.
+    if (refusalRow != 0)
+        QCOMPARE(m_config->Cause(), GetText(refusalRow));
     if (connected) {
         QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
         QVERIFY(g_manifest.Find(QStringLiteral("Lin/Qt.zip")));
@@ -214,9 +300,17 @@ void tst_SignedServer::catalogue()
         // A brand file that fails its check is never read.
         QVERIFY(g_products[Cuebox].name != QStringLiteral("Cuebax"));
     }
-    if (tamper != Tamper::BrandFileChanged && tamper != Tamper::None) {
+    if (tamper != Tamper::BrandFileChanged && !connected) {
         QVERIFY(g_manifest.IsEmpty());
         QVERIFY(!m_server->RequestLog().contains(BrandPath));
+    }
+    // What an installation from it keeps for the next run: never a lower serial, and the next key
+    // once a manifest named it.
+    if (connected) {
+        const AcceptedManifest kept = ManifestToKeep();
+        QCOMPARE(kept.serial, tamper == Tamper::NamesNextKey ? serial + 1 : serial);
+        QCOMPARE(kept.nextKey, tamper == Tamper::SignedByKeptNextKey || tamper == Tamper::NamesNextKey
+                                   ? nextKey.PublicKey() : QByteArray());
     }
 }
 
@@ -405,10 +499,10 @@ void tst_SignedServer::nginxOverHttps()
     // text for clients that ask for it.
     CDownloadManager downloader;
     downloader.m_folder = QDir(m_root->path()).filePath(QStringLiteral("tmp")) + QLatin1Char('/');
-    const QStringList listed = QString::fromUtf8(TreeFile(ManifestPath)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    const QStringList listed = SampleManifest().Paths();
     QVERIFY(listed.size() > 40);
-    for (const QString &line : listed) {
-        const QString url = g_serverUrl + line.section(QLatin1Char(' '), 3);
+    for (const QString &path : listed) {
+        const QString url = g_serverUrl + path;
         ExpectListedFile(downloader, url);
         downloader.m_url = url;
         QSignalSpy finished(&downloader, SIGNAL(finished()));
@@ -426,6 +520,111 @@ void tst_SignedServer::nginxOverHttps()
     QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Manifest.sig")));
     QVERIFY(nginx.RequestLog().contains(QStringLiteral("GET /Setup_install/Versions.ini")));
     QCOMPARE(nginx.RequestLog(true), QStringList());
+}
+
+void tst_SignedServer::localCopies_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("used");
+    const QByteArray brand = TreeFile(BrandPath);
+    const QByteArray versions = TreeFile(QStringLiteral("Setup_install/Versions.ini"));
+    QTest::newRow("brand file as signed: used") << QStringLiteral("halvexa.ini") << brand << true;
+    QTest::newRow("catalogue as signed: used") << QStringLiteral("Versions.ini") << versions << true;
+    QTest::newRow("spoofed brand file: downloaded instead")
+        << QStringLiteral("halvexa.ini") << QByteArray(brand).replace("Cuebox=Cuebox", "Cuebox=Cuebax") << false;
+    QTest::newRow("invented versions: downloaded instead")
+        << QStringLiteral("Versions.ini") << QByteArray("Cuebox=99.0\n") << false;
+    QTest::newRow("brand file one byte longer: downloaded instead") << QStringLiteral("halvexa.ini") << brand + '\n' << false;
+}
+
+void tst_SignedServer::localCopies()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, used);
+    QFile copy(QDir::current().filePath(file));
+    QVERIFY2(copy.open(QIODevice::WriteOnly) && copy.write(content) == content.size(), qPrintable(copy.errorString()));
+    copy.close();
+    const QString served = file == QLatin1String("Versions.ini") ? QStringLiteral("Setup_install/Versions.ini") : BrandPath;
+
+    QVERIFY(Load());
+    QVERIFY(m_config->m_connected);
+    QCOMPARE(m_server->RequestLog().contains(served), !used);
+    // Whatever was read is what the server signed.
+    QCOMPARE(g_products[Cuebox].name, QStringLiteral("Cuebox"));
+    const QString catalogue = QString::fromUtf8(TreeFile(QStringLiteral("Setup_install/Versions.ini")));
+    QVERIFY(catalogue.contains(QStringLiteral("Cuebox=") + g_products[Cuebox].latestVersion));
+}
+
+void tst_SignedServer::offlineBundle_data()
+{
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("bundle as made: installs with no server") << QString() << true;
+    QTest::newRow("one byte changed in a package: not used") << QStringLiteral("Manuals.zip") << true;
+    QTest::newRow("one byte changed in the manifest: nothing loads") << QStringLiteral("Manifest.txt") << false;
+}
+
+void tst_SignedServer::offlineBundle()
+{
+    QFETCH(QString, changed);
+    QFETCH(bool, connected);
+    QVERIFY(Load());
+    QVERIFY(m_config->m_connected);
+    const QString folder = QDir(m_root->path()).filePath(QStringLiteral("bundle #1"));
+    CBundleMaker maker;
+    QSignalSpy made(&maker, SIGNAL(finished()));
+    maker.Make(folder, m_config->m_manifestLoader.m_manifestPath, m_config->m_manifestLoader.m_signaturePath);
+    QVERIFY(made.wait(20000));
+    QVERIFY(!maker.m_refused);
+    QCOMPARE(maker.m_missing, QStringList());
+    QCOMPARE(QFile(folder + QStringLiteral("/Manifest.sig")).size(), 64);
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Lin/Qt.zip")).isFile());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Win")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Mac")));
+    // A second bundle never goes over the first one.
+    CBundleMaker again;
+    QSignalSpy refused(&again, SIGNAL(finished()));
+    again.Make(folder, m_config->m_manifestLoader.m_manifestPath, m_config->m_manifestLoader.m_signaturePath);
+    QVERIFY(refused.wait(5000));
+    QVERIFY(again.m_refused);
+
+    if (!changed.isEmpty()) {
+        QFile file(folder + QLatin1Char('/') + changed);
+        QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(file.errorString()));
+        QByteArray data = file.readAll();
+        data[data.size() / 2] = char(data.at(data.size() / 2) ^ 0x01);
+        QVERIFY(file.seek(0) && file.write(data) == data.size());
+    }
+    // A later run, started with the bundle, while the server is gone.
+    m_server.reset();
+    const QString server = g_serverUrl;
+    m_config.reset();
+    m_configManager.reset();
+    g_manifest.Clear();
+    ResetSetupState();
+    QVERIFY(ApplyBrand(HalvexaSlot));
+    UseBundleFolder(folder);
+    QVERIFY(g_serverUrl.startsWith(QStringLiteral("file:///")));
+    m_config = std::make_unique<CSetupConfig>();
+    m_configManager.reset(m_config->m_manager);
+    QVERIFY(Load());
+    QCOMPARE(m_config->m_connected, connected);
+    if (!connected)
+        return;
+    QCOMPARE(g_logoFile, QStringLiteral("halvexa_logo.png"));
+
+    CRecordingManager manager;
+    QSignalSpy messages(&manager, SIGNAL(message(QString)));
+    InstallAll(manager);
+    QStringList placed{QStringLiteral("Common.zip"), QStringLiteral("Firmwares.zip"), QStringLiteral("Firmwares.ini"),
+                       QStringLiteral("halvexa.cfg"), QStringLiteral("Manuals.zip"), QStringLiteral("Profiles.zip")};
+    placed.removeAll(changed);
+    QCOMPARE(manager.m_placed, placed);
+    if (!changed.isEmpty())
+        QVERIFY(messages.last().at(0).toString().endsWith(GetText(868) + QLatin1Char('\n') + changed));
+    QVERIFY(server != g_serverUrl);
 }
 
 QTEST_MAIN(tst_SignedServer)

@@ -286,7 +286,8 @@ class PackageLists(unittest.TestCase):
         result = subprocess.run([sys.executable, str(SIGNTREE), "verify", "--public",
                                  str(KEY.with_name("public.pem")), str(TREE)], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
-        listed = {line.split(" ", 3)[3] for line in (TREE / "Manifest.txt").read_text().splitlines()[1:]}
+        listed = {line.split(" ", 3)[3] for line in (TREE / "Manifest.txt").read_text().splitlines()[1:]
+                  if len(line.split(" ", 3)) == 4}
         for brand in BRANDS:
             info = brand_file(brand)
             offered = set(info["names"])

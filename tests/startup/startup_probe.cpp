@@ -18,9 +18,11 @@
 //   --screenshots <folder>   save a PNG of each page the run passes through, of a focused button
 //                            and of the password prompt over the wizard
 //   --signed                 check the server's signed manifest with the key the build names
+//   --make-bundle <folder>, --bundle <folder>   as the installer takes them
 // The password never appears on the command line.
 
 #include "BrandTable.h"
+#include "BundleOptions.h"
 #include "CDlProgressBarWnd.h"
 #include "ServerManifest.h"
 #include "Setup.h"
@@ -270,6 +272,7 @@ int main(int argc, char *argv[])
         g_serverUrl = server;
     if (args.contains(QStringLiteral("--signed")))
         g_manifestKey = QByteArray::fromBase64(INSTALLTOOL_MANIFEST_KEY);
+    ReadBundleOptions(QCoreApplication::arguments());
 
     WizardDriver driver(Option(args, QStringLiteral("--drive")), Option(args, QStringLiteral("--screenshots")));
     const int code = RunInstaller();

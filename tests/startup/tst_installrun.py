@@ -74,7 +74,7 @@ class Installer:
             shutil.chown(folder, USER)
         self.folder.chmod(0o755)
 
-    def run(self, server, drive):
+    def run(self, server, drive, extra=()):
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": "/home/" + USER,
@@ -89,7 +89,7 @@ class Installer:
         command = ["runuser", "-u", USER, "--", "env", "-i"] + [k + "=" + v for k, v in env.items()]
         # timeout ends the installer itself; runuser alone would leave it running.
         command += ["timeout", "-k", "10", "240", str(self.program), "--server", server, "--drive", drive,
-                    "--signed"]
+                    "--signed", *extra]
         result = subprocess.run(command, cwd=self.folder, capture_output=True, text=True, timeout=300)
         return result.returncode, result.stdout.splitlines(), result.stderr
 
@@ -142,6 +142,8 @@ class InstallRun(unittest.TestCase):
         cls.work = Path(tempfile.mkdtemp(prefix="installrun."))
         cls.work.chmod(0o755)
         cls.catalogue = read_catalogue(Path(ARGS.tree) / "Setup_install" / "Versions.ini")
+        manifest = (Path(ARGS.tree) / "Setup_install" / "Manifest.txt").read_text(encoding="utf-8")
+        cls.serial = int(manifest.split("\nserial ", 1)[1].split("\n", 1)[0])
         cls.port_file = cls.work / "server.port"
         cls.server = subprocess.Popen(
             [sys.executable, ARGS.serve, "--root", ARGS.tree, "--port-file", str(cls.port_file),
@@ -160,9 +162,9 @@ class InstallRun(unittest.TestCase):
         cls.server.wait(timeout=30)
         shutil.rmtree(cls.work, ignore_errors=True)
 
-    def run_installer(self, drive, installer=None, server=None):
+    def run_installer(self, drive, installer=None, server=None, extra=()):
         installer = installer or self.halvexa
-        code, lines, errors = installer.run(server or self.url, drive)
+        code, lines, errors = installer.run(server or self.url, drive, extra)
         self.assertEqual(code, 0, errors)
         self.assertEqual(installer.leftovers(), [], "the temporary folder is removed")
         return lines
@@ -193,7 +195,9 @@ class InstallRun(unittest.TestCase):
                 entry = Path("/usr/share/applications", desktop).read_text(encoding="utf-8")
                 self.assertIn("Name=%s\n" % caption, entry)
         self.assertTrue((INSTALL_DIR / "Manuals").is_dir())
-        self.assertEqual(Path("/usr/local/Halvexa.log").read_text(encoding="utf-8"), "Path=%s" % INSTALL_DIR)
+        # Root's log keeps the serial of the manifest installed from: no later run goes below it.
+        self.assertEqual(Path("/usr/local/Halvexa.log").read_text(encoding="utf-8"),
+                         "Path=%s\nSerial=%d" % (INSTALL_DIR, self.serial))
 
     def test_4_custom_installation(self):
         # An older Cuebox is installed: only it is offered as an update.
@@ -232,6 +236,46 @@ class InstallRun(unittest.TestCase):
         requests = nginx.access_log.read_text(encoding="utf-8")
         for path in ("Manifest.txt", "Manifest.sig", "Lin/Qt.zip", "Lin/Setup.zip"):
             self.assertIn('"GET /Setup_install/%s ' % path, requests)
+
+    def test_7_offline_bundle(self):
+        parent = self.work / "bundles"
+        parent.mkdir()
+        shutil.chown(parent, USER)
+        bundle = parent / "stage bundle"
+        lines = self.run_installer("close", extra=["--make-bundle", str(bundle)])
+        self.assertEqual(lines, ["box Halvexa|The offline bundle is complete: %s" % bundle, "brand setup_win_" + BRAND])
+        self.assertTrue((bundle / "Lin" / "Qt.zip").is_file())
+        self.assertFalse((bundle / "Win").exists())
+
+        # With no server to reach, the bundle is the server.
+        nowhere = "http://127.0.0.1:%d/Setup_install/" % free_port()
+        lines = self.run_installer("standard", server=nowhere, extra=["--bundle", str(bundle)])
+        self.assertEqual(lines, ["wizard #c05100 #ffffff #4b4b4b", "password",
+                                 "status Successfull ( %s )." % INSTALL_DIR, "brand setup_win_" + BRAND])
+        self.assertEqual(self.installed_versions(), self.catalogue)
+
+        # One byte changed in the bundle: refused as a download would be, and nothing changes.
+        package = bundle / "Lin" / "Qt.zip"
+        data = bytearray(package.read_bytes())
+        data[len(data) // 2] ^= 0x01
+        package.write_bytes(bytes(data))
+        before = snapshot()
+        lines = self.run_installer("standard", server=nowhere, extra=["--bundle", str(bundle)])
+        self.assertEqual(len(lines), 4, lines)
+        self.assertTrue(lines[2].startswith("status Failed"), lines)
+        self.assertIn("Not matching the signed listing:\\nQt.zip", lines[2])
+        self.assertEqual(snapshot(), before)
+
+
+def snapshot():
+    """What an installation consists of: its tree, its system files and root's log, with sizes and times."""
+    state = {}
+    for root in (INSTALL_DIR, Path("/usr/share/applications"), Path("/usr/bin"), Path("/usr/local/lib")):
+        for path in sorted(root.rglob("*")):
+            info = path.lstat()
+            state[str(path)] = (info.st_mode, info.st_size, info.st_mtime_ns)
+    state["log"] = Path("/usr/local/Halvexa.log").read_text(encoding="utf-8")
+    return state
 
 
 def main():

@@ -129,6 +129,7 @@ private slots:
     void applyChoices_data();
     void applyChoices();
     void customChoicesCarryOver();
+    void standardRunKeepsNewerInstalled();
     void removalChoosesEverything();
     void languageSwitch();
     void brandLook_data();
@@ -243,6 +244,8 @@ void tst_Setup::preselection_data()
 
     QTest::newRow("same version: unchecked") << "Cuebox" << "2.5" << "2.5" << "Cuebox (2.5)" << false << true;
     QTest::newRow("newer on server: checked") << "Cuebox" << "2.6" << "2.5" << "Cuebox (2.6)" << true << true;
+    QTest::newRow("older on server (a replayed release): unchecked") << "Cuebox" << "2.4" << "2.5" << "Cuebox (2.4)" << false << true;
+    QTest::newRow("2.10 is newer than 2.9: checked") << "Cuebox" << "2.10" << "2.9" << "Cuebox (2.10)" << true << true;
     QTest::newRow("versions differ only in case: checked") << "Cuebox" << "2.5a" << "2.5A" << "Cuebox (2.5a)" << true << true;
     QTest::newRow("not installed: checked") << "Cuebox" << "2.5" << "" << "Cuebox (2.5)" << true << true;
     QTest::newRow("no server version: name alone, checked") << "Cue Pro" << "" << "2.5" << "Cue Pro" << true << true;
@@ -377,6 +380,22 @@ void tst_Setup::defaultInfoLines()
                                QStringLiteral("- Grid B"), QString(), GetText(861) + QLatin1Char('.')};
     QCOMPARE(setup.m_defaultInfo->text().split(QLatin1Char('\n')), expected);
     QVERIFY(!GetText(860).isEmpty() && !GetText(861).isEmpty());
+}
+
+// An older version on the server is installed only when the user checks it on the custom page.
+void tst_Setup::standardRunKeepsNewerInstalled()
+{
+    SetProduct(Cuebox, QStringLiteral("Cuebox"), true, QStringLiteral("2.4"), QStringLiteral("2.5"));
+    SetProduct(Stagel, QStringLiteral("Stagel"), true, QStringLiteral("3.0"), QStringLiteral("2.0"));
+    auto *manager = new TestManager;
+    Setup setup(manager, nullptr);
+    setup.m_defaultRadio->click();
+    QVERIFY(!setup.m_defaultInfo->text().contains(QStringLiteral("- Cuebox")));
+    QVERIFY(setup.m_defaultInfo->text().contains(QStringLiteral("- Stagel")));
+    setup.m_nextButton->click();
+    setup.m_nextButton->click();
+    QCOMPARE(manager->m_installs, 1);
+    QCOMPARE(manager->m_installedProducts.mid(0, 2), (QStringList{QString(), QStringLiteral("Stagel")}));
 }
 
 void tst_Setup::applyChoices_data()

@@ -326,7 +326,8 @@ def main():
         work.mkdir()
         try:
             TreeBuilder(root, work, args.brandcfg, args.installer, args.cc).build()
-            signtree.sign(args.key, root)
+            # Valid for as long as a build tree is kept; a real server signs again within weeks.
+            signtree.sign(args.key, root, valid_days=5 * 365)
         except (OSError, subprocess.CalledProcessError, KeyError, ValueError) as error:
             sys.exit(f"buildtree: {error}")
         if final.exists():

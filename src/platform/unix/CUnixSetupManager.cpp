@@ -3,6 +3,7 @@
 #include "CPwdDlg.h"
 #include "FolderSafety.h"
 #include "InstallFolderCheck.h"
+#include "ServerManifest.h"
 #include "SetupState.h"
 #include "ShellQuote.h"
 #include "TextTables.h"
@@ -419,6 +420,8 @@ void CUnixSetupManager::LoadInstallDir()
         const int equals = line.indexOf(QLatin1Char('='));
         if (equals >= 1 && line.left(equals) == QLatin1String("Path"))
             m_previousDir = line.mid(equals + 1);
+        else if (equals >= 1)
+            g_acceptedManifest.Read(line.left(equals), line.mid(equals + 1));
     }
 }
 
@@ -435,7 +438,11 @@ void CUnixSetupManager::SaveInstallDir()
 
 QString CUnixSetupManager::InstallLogText() const
 {
-    return QStringLiteral("Path=") + m_installDir;
+    QString text = QStringLiteral("Path=") + m_installDir;
+    // Root's file, switched into place with the installation: what a later run must not go below.
+    for (const auto &value : ManifestToKeep().Values())
+        text += QLatin1Char('\n') + value.first + QLatin1Char('=') + value.second;
+    return text;
 }
 
 void CUnixSetupManager::CreateTempDir()

@@ -73,8 +73,8 @@ protected:
     void UninstallWithPassword();
     // The tools that the scripts run as root can count on.
     virtual ScriptDialect Dialect() const;
-    // The install log's text: "Path=" and the installation folder, and whatever else a platform
-    // records there (the reader takes only the folder).
+    // The install log's text: "Path=" and the installation folder, what was accepted of the
+    // server's manifest, and whatever else a platform records there.
     virtual QString InstallLogText() const;
     // Writes a generated file whole, readable for everybody, or not at all.
     static bool WriteTextFile(const QString &path, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "CWinRegistration.h"
 #include "CWinShortcuts.h"
+#include "ServerManifest.h"
 #include "SetupState.h"
 #include "TextTables.h"
 
@@ -335,11 +336,19 @@ void CWinSetupManager::LoadInstallDir()
     QString value;
     if (m_registry.RegGet(WinRoot::LocalMachine, InstallDirRecordKey(), QString(), value) && !value.isEmpty())
         m_previousDir = value;
+    for (const QString &name : {QStringLiteral("Serial"), QStringLiteral("NextKey")}) {
+        QString kept;
+        if (m_registry.RegGet(WinRoot::LocalMachine, InstallDirRecordKey(), name, kept) && !kept.isEmpty())
+            g_acceptedManifest.Read(name, kept);
+    }
 }
 
 void CWinSetupManager::SaveInstallDir()
 {
     m_registry.RegSet(WinRoot::LocalMachine, InstallDirRecordKey(), QString(), m_installDir);
+    // Beside the folder, where only administrators write: what a later run must not go below.
+    for (const auto &value : ManifestToKeep().Values())
+        m_registry.RegSet(WinRoot::LocalMachine, InstallDirRecordKey(), value.first, value.second);
 }
 
 void CWinSetupManager::Cleanup()

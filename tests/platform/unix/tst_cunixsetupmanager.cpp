@@ -1,6 +1,7 @@
 #include "BrandTable.h"
 #include "CPwdDlg.h"
 #include "CUnixSetupManager.h"
+#include "ServerManifest.h"
 #include "DialogAnswerer.h"
 #include "FakeSudo.h"
 #include "SetupState.h"
@@ -44,6 +45,7 @@ private slots:
     void loadInstallDir_data();
     void loadInstallDir();
     void saveInstallDirRoundTrip();
+    void installLogKeepsAcceptedManifest();
     void tempDirIsPrivate_data();
     void tempDirIsPrivate();
 };
@@ -331,6 +333,45 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
     next.m_installLog = dir.filePath(QStringLiteral("log ") + g_nastyName);
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, manager.m_installDir);
+}
+
+// The log that root switches into place keeps the highest serial installed from and the next key,
+// and the next run reads them back; a run from an older or unsigned listing never lowers them.
+void tst_CUnixSetupManager::installLogKeepsAcceptedManifest()
+{
+    struct CLogManager : CUnixSetupManager
+    {
+        using CUnixSetupManager::InstallLogText;
+    };
+    const auto restore = qScopeGuard([] {
+        g_manifest.Clear();
+        g_acceptedManifest = AcceptedManifest();
+    });
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QByteArray key = QByteArray(12, 'k') + QByteArray(32, 'x');
+    QString reason;
+    QVERIFY2(g_manifest.Parse("manifest 1\nserial 7\nvalid-until 2030-01-01T00:00:00Z\nnext-key " + key.toBase64() + '\n',
+                              &reason),
+             qPrintable(reason));
+    g_acceptedManifest.serial = 5;
+    CLogManager manager;
+    manager.m_installDir = QStringLiteral("/opt/A");
+    const QString text = manager.InstallLogText();
+    QCOMPARE(text, QStringLiteral("Path=/opt/A\nSerial=7\nNextKey=") + QString::fromLatin1(key.toBase64()));
+
+    manager.m_installLog = dir.filePath(QStringLiteral("Halvexa.log"));
+    QFile log(manager.m_installLog);
+    QVERIFY2(log.open(QIODevice::WriteOnly) && log.write(text.toUtf8()) > 0, qPrintable(log.errorString()));
+    log.close();
+    g_acceptedManifest = AcceptedManifest();
+    g_manifest.Clear();
+    manager.LoadInstallDir();
+    QCOMPARE(manager.m_previousDir, QStringLiteral("/opt/A"));
+    QCOMPARE(g_acceptedManifest.serial, qint64(7));
+    QCOMPARE(g_acceptedManifest.nextKey, key);
+    // Without a checked manifest (a build without key) the kept values stay as they were.
+    QCOMPARE(manager.InstallLogText(), text);
 }
 
 enum TempDirCase { Absent, OwnPrivate, OpenToOthers, LinkToOwnFolder, OthersFolder, PlainFile };

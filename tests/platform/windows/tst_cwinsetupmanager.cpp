@@ -1,6 +1,7 @@
 #include "CTestHttpServer.h"
 #include "CWinRegistration.h"
 #include "CWinSetupManager.h"
+#include "ServerManifest.h"
 #include "CWinShortcuts.h"
 #include "TextTables.h"
 #include "WinFixture.h"
@@ -478,15 +479,25 @@ void tst_CWinSetupManager::packages()
 void tst_CWinSetupManager::installFolderIsRecordedAndFound()
 {
     const QString folder = QStringLiteral("C:/Pr\u00f6gramme/Halvexa");
+    const auto restore = qScopeGuard([] {
+        g_manifest.Clear();
+        g_acceptedManifest = AcceptedManifest();
+    });
+    // The highest serial installed from goes beside the folder, where only administrators write.
+    QString reason;
+    QVERIFY2(g_manifest.Parse("manifest 1\nserial 12\nvalid-until 2030-01-01T00:00:00Z\n", &reason), qPrintable(reason));
     Rig rig;
     rig.manager.m_installDir = folder;
     rig.manager.SaveInstallDir();
     QCOMPARE(Text(rig.system, "SOFTWARE\\Classes\\Halvexa"), folder);
+    QCOMPARE(Text(rig.system, "SOFTWARE\\Classes\\Halvexa", "Serial"), QStringLiteral("12"));
 
+    g_manifest.Clear();
     CWinSetupManager next(rig.system);
     QCOMPARE(next.m_installDir, QStringLiteral("C:/Halvexa"));
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, folder);
+    QCOMPARE(g_acceptedManifest.serial, qint64(12));
 }
 
 void tst_CWinSetupManager::placingReplacesAndABrokenPackageIsReported()
