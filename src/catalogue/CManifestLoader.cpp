@@ -29,8 +29,10 @@ bool ReadWhole(const QString &path, QByteArray &data)
 
 CManifestLoader::CManifestLoader()
 {
-    connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
-    connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
+    for (CDownloadManager *download : {&m_manifestDownload, &m_signatureDownload}) {
+        connect(download, &CDownloadManager::finished, this, [this, download] { OnArrived(*download); });
+        connect(download, &CDownloadManager::canceled, this, &CManifestLoader::OnDownloadCanceled);
+    }
 }
 
 void CManifestLoader::Load(const QString &folder)
@@ -42,15 +44,17 @@ void CManifestLoader::Load(const QString &folder)
     m_signaturePath.clear();
     m_failure = DownloadFailure();
     m_loading = true;
-    m_downloader.m_folder = folder;
-    m_downloader.m_sizeLimit = ManifestSizeLimit;
-    Fetch(ManifestFileName());
+    // Both are small and of no use until checked together: they are fetched side by side.
+    Fetch(m_manifestDownload, folder, ManifestFileName());
+    Fetch(m_signatureDownload, folder, SignatureFileName());
 }
 
 void CManifestLoader::Cancel()
 {
-    if (m_loading)
-        m_downloader.downloadCanceled();
+    if (!m_loading)
+        return;
+    m_manifestDownload.downloadCanceled();
+    m_signatureDownload.downloadCanceled();
 }
 
 void CManifestLoader::OnDownloadCanceled()
@@ -59,24 +63,30 @@ void CManifestLoader::OnDownloadCanceled()
         Fail(QStringLiteral("its download was given up"));
 }
 
-void CManifestLoader::Fetch(const QString &file)
+void CManifestLoader::Fetch(CDownloadManager &download, const QString &folder, const QString &file)
 {
-    m_downloader.m_url = g_serverUrl + file;
-    QTimer::singleShot(0, &m_downloader, SLOT(execute()));
+    download.m_folder = folder;
+    download.m_sizeLimit = ManifestSizeLimit;
+    download.m_url = g_serverUrl + file;
+    QTimer::singleShot(0, &download, SLOT(execute()));
 }
 
-void CManifestLoader::OnDownloadFinished()
+void CManifestLoader::OnArrived(CDownloadManager &download)
 {
-    if (!m_downloader.m_success) {
-        m_failure = m_downloader.m_failure;
-        Fail(QStringLiteral("%1 could not be fetched").arg(m_downloader.m_url));
-    } else if (m_manifestPath.isEmpty()) {
-        m_manifestPath = m_downloader.m_url;
-        Fetch(SignatureFileName());
-    } else {
-        m_signaturePath = m_downloader.m_url;
-        Check(m_signaturePath);
+    if (!m_loading)
+        return;
+    if (!download.m_success) {
+        m_failure = download.m_failure;
+        const QString url = download.m_url;
+        Fail(QStringLiteral("%1 could not be fetched").arg(url));
+        // The other file is of no use now, and the folder it writes to may soon go.
+        m_manifestDownload.downloadCanceled();
+        m_signatureDownload.downloadCanceled();
+        return;
     }
+    (&download == &m_manifestDownload ? m_manifestPath : m_signaturePath) = download.m_url;
+    if (!m_manifestPath.isEmpty() && !m_signaturePath.isEmpty())
+        Check(m_signaturePath);
 }
 
 void CManifestLoader::Check(const QString &signaturePath)

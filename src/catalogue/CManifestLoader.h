@@ -35,16 +35,17 @@ signals:
     void loaded(bool verified);
 
 private slots:
-    void OnDownloadFinished();
     void OnDownloadCanceled();
 
 private:
-    void Fetch(const QString &file);
+    void Fetch(CDownloadManager &download, const QString &folder, const QString &file);
+    void OnArrived(CDownloadManager &download);
     void Check(const QString &signaturePath);
     // False, with the reason, when the manifest is older than one installed from or has expired.
     bool IsCurrent(const CManifest &manifest);
     void Fail(const QString &reason);
 
-    CDownloadManager m_downloader;
+    CDownloadManager m_manifestDownload;
+    CDownloadManager m_signatureDownload;
     bool m_loading = false;
 };

@@ -115,12 +115,18 @@ void StyleApplication()
 int RunInstaller()
 {
     if (!SelectBrand()) {
+        StyleApplication();
         QMessageBox::information(nullptr, QStringLiteral("ERROR"), QStringLiteral("OEM"), QMessageBox::Ok);
         return 0;
     }
 
     CSetupConfig config;
     config.LoadCatalogue();
+    // Qt fetches on a thread of its own: once the first requests are handed over (a few queued
+    // steps), the fonts and the style, as slow to set up as those files are to arrive, are set up
+    // meanwhile.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    StyleApplication();
     WaitForCatalogue(config);
     if (!config.m_connected || !g_makeBundleFolder.isEmpty()) {
         const int code = config.m_connected ? MakeBundle(config) : 0;

@@ -8,5 +8,5 @@ void PrepareApplication();
 void StyleApplication();
 // The brand's palette and style sheet for the whole application, as the wizard is shown with.
 void ApplyBrandLook();
-// Brand selection onwards; returns the process exit code.
+// Brand selection onwards, the widget style and font included; returns the process exit code.
 int RunInstaller();

@@ -20,7 +20,6 @@ int RunMain(int argc, char *argv[])
     g_manifestKey = QByteArray::fromBase64(INSTALLTOOL_MANIFEST_KEY);
     PrepareApplication();
     QApplication app(argc, argv);
-    StyleApplication();
     ReadBundleOptions(QCoreApplication::arguments());
     return RunInstaller();
 }

@@ -384,7 +384,10 @@ void tst_SignedServer::noConnectionBox()
              QStringList{QStringLiteral("box ERROR|Requires an internet connection to continue the installation...")}
                  + causeLines + QStringList{QStringLiteral("brand setup_win_halvexa")});
     QVERIFY(probe.readAllStandardError().contains(logged));
-    QCOMPARE(m_server->RequestLog(), (QStringList{ManifestPath, SignaturePath}));
+    // Both are asked for side by side, in either order; nothing after them.
+    QStringList requested = m_server->RequestLog();
+    requested.sort();
+    QCOMPARE(requested, (QStringList{SignaturePath, ManifestPath}));
     QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("tmp/HxSetupTemp"))));
 }
 

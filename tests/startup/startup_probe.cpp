@@ -266,7 +266,6 @@ int main(int argc, char *argv[])
 
     PrepareApplication();
     QApplication app(argc, argv);
-    StyleApplication();
     const QString server = Option(args, QStringLiteral("--server"));
     if (!server.isEmpty())
         g_serverUrl = server;
