@@ -28,6 +28,8 @@ constexpr int TextNothingInstalled = 852;
 constexpr int TextStopped = 854;
 constexpr int TextEarlierUnchanged = 855;
 constexpr int TextNotMatchingListing = 868;
+// A package that comes slower than this over a minute has stalled: its retry, or "missing", follows.
+constexpr qint64 PackageMinimumRate = 4 * 1024;
 
 // A real folder at path, not a link or junction that leads to someone else's.
 bool IsRealFolder(const QString &path)
@@ -49,6 +51,7 @@ CSetupManager::CSetupManager()
     g_brandCfg = g_brandFolder + QStringLiteral(".cfg");
     g_setupBaseName = g_brandSetupName;
 
+    m_downloader.m_minimumRate = PackageMinimumRate;
     connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
     connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
 }
