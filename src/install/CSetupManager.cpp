@@ -105,8 +105,11 @@ void CSetupManager::StartDownloads()
 {
     // Refused before the first byte, and reported from the event loop like any end of a run.
     QString refusal = InstallRefusal();
-    if (refusal.isEmpty())
-        refusal = CDiskSpaceCheck(m_packages).Refusal(m_tempDir, m_installDir);
+    if (refusal.isEmpty()) {
+        CDiskSpaceCheck space;
+        CountSpace(space);
+        refusal = space.Refusal();
+    }
     if (!refusal.isEmpty()) {
         QTimer::singleShot(0, this, [this, refusal] {
             m_running = false;
@@ -293,6 +296,19 @@ void CSetupManager::PrepareForPackages()
 bool CSetupManager::IsStaged() const
 {
     return false;
+}
+
+void CSetupManager::CountSpace(CDiskSpaceCheck &space) const
+{
+    // Every package waits in the temporary folder until the last has come; then each is copied
+    // into place and unpacked there, beside its copy until that goes.
+    qint64 largest = 0;
+    for (const QString &url : m_packages) {
+        space.Add(m_tempDir, CDiskSpaceCheck::DownloadSize(url));
+        space.Add(m_installDir, CDiskSpaceCheck::UnpackedSize(url));
+        largest = std::max(largest, CDiskSpaceCheck::DownloadSize(url));
+    }
+    space.Add(m_installDir, largest);
 }
 
 QString CSetupManager::InstallRefusal() const

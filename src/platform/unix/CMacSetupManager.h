@@ -35,6 +35,7 @@ protected:
     PackageOwner OwnerOf(const QString &url) const override;
     ScriptDialect Dialect() const override;
     QStringList StageFolders() const override;
+    void CountSpace(CDiskSpaceCheck &space) const override;
     // The folder, and the places in /usr/local that are this installer's and still there or taken
     // by this run.
     QString InstallLogText() const override;
