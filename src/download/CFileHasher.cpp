@@ -35,7 +35,11 @@ void CFileHasher::Written(qint64 bytes)
 {
     QMutexLocker lock(&m_mutex);
     m_written = bytes;
-    m_changed.wakeAll();
+    // The thread works in whole blocks: waking it for less would cost a switch per arrival.
+    if (m_written - m_wokenAt >= BlockSize) {
+        m_wokenAt = m_written;
+        m_changed.wakeAll();
+    }
 }
 
 QByteArray CFileHasher::Result()
@@ -56,9 +60,9 @@ void CFileHasher::Run()
     qint64 hashed = 0;
     QMutexLocker lock(&m_mutex);
     while (!m_abandoned && !m_failed) {
-        if (hashed == m_written) {
-            if (m_lastWritten)
-                return;
+        if (hashed == m_written && m_lastWritten)
+            return;
+        if (m_written - hashed < BlockSize && !m_lastWritten) {
             m_changed.wait(&m_mutex);
             continue;
         }

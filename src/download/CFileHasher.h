@@ -39,6 +39,7 @@ private:
     QMutex m_mutex;
     QWaitCondition m_changed;
     qint64 m_written = 0;
+    qint64 m_wokenAt = 0;
     bool m_lastWritten = false;
     bool m_abandoned = false;
     bool m_failed = false;
