@@ -1,7 +1,7 @@
 // Serves a 1 GiB file from a loopback server in a process of its own, then downloads it in turns
 // with CDownloadManager (in a process of its own), checking its size and SHA-256 as the installer
 // checks every package, and with curl, and prints both throughputs, their ratio and the download
-// manager's peak resident memory.
+// manager's peak resident memory, each beside its target, with the machine's load.
 //
 //   bench_download [folder]     makes its scratch folder inside folder (default: the system's
 //                               temporary folder) and removes only that afterwards
@@ -53,6 +53,13 @@ bool WriteTestFile(const QString &path, QByteArray &sha256)
     }
     sha256 = hash.Result();
     return file.flush();
+}
+
+// The load averages of the machine (1, 5 and 15 minutes), which the figures depend on.
+QByteArray LoadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
 }
 
 qint64 PeakResidentKiB()
@@ -175,6 +182,7 @@ int Compare(const QString &scratch)
     }
     const QString url = QStringLiteral("http://127.0.0.1:%1/%2").arg(server.readLine().trimmed().toInt()).arg(QLatin1String(FileName));
 
+    std::printf("load average before: %s\n", LoadAverage().constData());
     QList<double> ours, curl;
     qint64 peakKiB = 0;
     bool ok = true;
@@ -217,10 +225,11 @@ int Compare(const QString &scratch)
     std::printf("\n%d rounds, 1 GiB over loopback, ours checked  median      best\n", Rounds);
     std::printf("  CDownloadManager  MiB/s %10.1f %9.1f\n", Median(ours), bestOurs);
     std::printf("  curl              MiB/s %10.1f %9.1f\n", Median(curl), bestCurl);
-    std::printf("  ratio                   %10.2f %9.2f  (median of the rounds' ratios; target >= 0.90)\n", ratio,
+    std::printf("  ratio                   %10.2f %9.2f  (median of the rounds' ratios; target >= 1.00)\n", ratio,
                 bestOurs / bestCurl);
     std::printf("  peak RSS         %8.1f MiB (target < 64)\n", peakMiB);
-    return ratio >= 0.9 && peakMiB < 64 ? 0 : 2;
+    std::printf("load average after: %s\n", LoadAverage().constData());
+    return ratio >= 1.0 && peakMiB < 64 ? 0 : 2;
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "CDlProgressBarDlg.h"
 #include "CDlProgressBarWnd.h"
 #include "CEnvironmentProxyFactory.h"
+#include "CFileHasher.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -24,14 +27,53 @@ const qint64 ReadBufferSize = 1024 * 1024;
 // Received data passes through one reused block: a fresh allocation per arrival costs page faults
 // of its own at these sizes.
 const int CopyBlockSize = 256 * 1024;
+const int PartialContent = 206;
+const int RangeNotSatisfiable = 416;
+
+int Status(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
 
 bool IsSuccessStatus(const QNetworkReply *reply)
 {
     // A file of an offline bundle has no status; its errors are the reply's own.
     if (reply->url().isLocalFile())
         return true;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = Status(reply);
     return status >= 200 && status < 300;
+}
+
+QDateTime HttpDate(const QByteArray &text)
+{
+    QDateTime date = QLocale::c().toDateTime(QString::fromLatin1(text.trimmed()),
+                                             QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    date.setTimeSpec(Qt::UTC);
+    return date;
+}
+
+// What ties a later range request to this very file: a strong entity tag, else a modification date
+// at least a second before the answer (within its second the file may have changed again unseen).
+QByteArray Validator(const QNetworkReply *reply)
+{
+    const QByteArray tag = reply->rawHeader("ETag").trimmed();
+    if (tag.startsWith('"'))
+        return tag;
+    const QByteArray modified = reply->rawHeader("Last-Modified").trimmed();
+    const QDateTime modifiedAt = HttpDate(modified);
+    const QDateTime answeredAt = HttpDate(reply->rawHeader("Date"));
+    return modifiedAt.isValid() && answeredAt.isValid() && modifiedAt.secsTo(answeredAt) >= 1 ? modified : QByteArray();
+}
+
+// The first byte of a partial answer ("bytes 100-999/1000"), or -1.
+qint64 RangeStart(const QNetworkReply *reply)
+{
+    const QByteArray range = reply->rawHeader("Content-Range").trimmed();
+    if (!range.startsWith("bytes "))
+        return -1;
+    bool ok = false;
+    const qint64 start = range.mid(6, range.indexOf('-') - 6).trimmed().toLongLong(&ok);
+    return ok ? start : -1;
 }
 
 // The network layer retries a connection that the server closed mid-body and can then report the
@@ -50,6 +92,7 @@ bool IsWholeBody(const QNetworkReply *reply, qint64 received)
 
 CDownloadManager::CDownloadManager()
 {
+    connect(&m_rateTimer, SIGNAL(timeout()), this, SLOT(OnRateCheck()));
     // Users behind a company proxy expect its settings to hold (http_proxy and https_proxy on Linux,
     // in either case).
     QNetworkProxyFactory::setApplicationProxyFactory(new CEnvironmentProxyFactory);
@@ -91,12 +134,19 @@ void CDownloadManager::execute()
     m_checkFailed = false;
     m_failure = DownloadFailure();
     m_sslErrors.clear();
-    m_bodyHash.Reset();
+    m_hasher.reset();
+    m_body = Body::Undecided;
+    m_receivedNow = 0;
+    m_stalled = false;
+    // What an earlier start kept serves only the same file.
+    if (url != m_keptUrl)
+        DropPartialFile();
+    m_keptUrl.clear();
     m_requestedUrl = url;
     if (m_showDialog)
         showDialog();
 
-    if (!OpenPartialFile()) {
+    if (!m_partialFile && !OpenPartialFile()) {
         m_url = localFileName(url);
         m_failure.kind = DownloadFailure::WriteFailed;
         EndDownload();
@@ -110,9 +160,20 @@ void CDownloadManager::execute()
     // The listed size and hash are those of the stored bytes. Asking for them as they are also keeps
     // the network layer from inflating a compressed answer, whose size nothing would bound.
     request.setRawHeader("Accept-Encoding", "identity");
+    m_resumeFrom = m_partialFile->pos();
+    if (m_resumeFrom > 0) {
+        // The rest only if the file is still the one the kept part came from; otherwise the whole.
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_resumeFrom) + '-');
+        request.setRawHeader("If-Range", m_validator);
+    }
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
     m_throughProxy = !proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy;
     m_downloadTime.start();
+    if (m_minimumRate > 0) {
+        m_rate.emplace(m_minimumRate, m_rateWindow);
+        m_rate->Sample(0, 0);
+        m_rateTimer.start(std::max(1, m_rateWindow / 6));
+    }
     m_reply = m_network.get(request);
     m_reply->setReadBufferSize(ReadBufferSize);
     connect(m_reply, SIGNAL(downloadProgress(qint64, qint64)), this, SLOT(downloadProgress(qint64, qint64)));
@@ -125,7 +186,10 @@ void CDownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     if (!m_progress)
         return;
-    m_progress->SetProgress(bytesReceived, bytesTotal, SpeedText(bytesReceived, m_downloadTime.elapsed()));
+    // A resumed download shows the whole file; its speed is that of this request.
+    const qint64 kept = m_body == Body::Written ? m_resumeFrom : 0;
+    m_progress->SetProgress(bytesReceived + kept, bytesTotal < 0 ? bytesTotal : bytesTotal + kept,
+                            SpeedText(bytesReceived, m_downloadTime.elapsed()));
 }
 
 void CDownloadManager::OnDataReceived()
@@ -150,7 +214,10 @@ void CDownloadManager::downloadCanceled()
         reply->abort();
         reply->deleteLater();
     }
-    m_partialFile.reset();
+    m_rateTimer.stop();
+    m_hasher.reset();
+    // A cancelled download leaves nothing behind, kept parts included.
+    DropPartialFile();
     if (m_showDialog)
         closeDialog();
     m_success = false;
@@ -168,6 +235,19 @@ void CDownloadManager::OnSslErrors(const QList<QSslError> &errors)
     m_sslErrors += errors;
 }
 
+void CDownloadManager::OnRateCheck()
+{
+    if (!m_reply || !m_rate)
+        return;
+    m_rate->Sample(m_downloadTime.elapsed(), m_receivedNow);
+    if (!m_rate->IsTooSlow())
+        return;
+    qWarning("Download of %s: fewer than %lld bytes per second over %d s", qPrintable(m_requestedUrl.toString()),
+             m_minimumRate, m_rateWindow / 1000);
+    m_stalled = true;
+    m_reply->abort();
+}
+
 void CDownloadManager::downloadFinished()
 {
     QNetworkReply *reply = m_reply;
@@ -178,6 +258,7 @@ void CDownloadManager::downloadFinished()
         return;
     m_reply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
+    m_rateTimer.stop();
 
     m_failure = ReceiveBody(reply);
     if (m_failure.kind == DownloadFailure::None || m_failure.kind == DownloadFailure::WriteFailed) {
@@ -190,31 +271,50 @@ void CDownloadManager::downloadFinished()
     if (!m_success && m_failure.kind != DownloadFailure::Mismatch) {
         QStringList details{m_failure.kind == DownloadFailure::WriteFailed
                                 ? QStringLiteral("the file cannot be written in %1").arg(m_folder)
-                                : reply->errorString()};
+                                : m_stalled ? QStringLiteral("too slow") : reply->errorString()};
         for (const QSslError &error : qAsConst(m_sslErrors))
             details << error.errorString();
         qWarning("Download of %s failed (HTTP status %d): %s", qPrintable(m_requestedUrl.toString()),
                  m_failure.httpStatus, qPrintable(details.join(QStringLiteral("; "))));
     }
+    if (!m_success && IsResumable(reply)) {
+        m_keptUrl = m_requestedUrl;
+        qInfo("Download of %s: %lld bytes kept for the next try", qPrintable(m_requestedUrl.toString()),
+              m_partialFile->pos());
+    }
     reply->deleteLater();
     EndDownload();
+}
+
+bool CDownloadManager::IsResumable(const QNetworkReply *reply) const
+{
+    // Only a transfer cut short: a body that broke its check, a file that could not be written or
+    // a certificate problem starts again from nothing.
+    const DownloadFailure::Kind kind = m_failure.kind;
+    return (kind == DownloadFailure::Network || kind == DownloadFailure::TimedOut || kind == DownloadFailure::HttpStatus)
+        && m_body != Body::Refused && Status(reply) != RangeNotSatisfiable && !m_validator.isEmpty() && m_partialFile
+        && m_partialFile->pos() > 0;
 }
 
 DownloadFailure CDownloadManager::ReceiveBody(QNetworkReply *reply)
 {
     DownloadFailure failure;
-    failure.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    failure.httpStatus = Status(reply);
     // Our own abort ends the reply with an error of its own; what made us abort is the cause.
     if (m_writeFailed) {
         failure.kind = DownloadFailure::WriteFailed;
     } else if (m_checkFailed) {
         failure.kind = DownloadFailure::Mismatch;
+    } else if (m_body == Body::Refused) {
+        failure.kind = DownloadFailure::Network;
+    } else if (m_stalled) {
+        failure.kind = DownloadFailure::TimedOut;
     } else if (reply->error() != QNetworkReply::NoError || !IsSuccessStatus(reply)) {
         // A redirect that could not be followed also ends here, without an error but with a 3xx status.
         failure = DownloadFailure::FromReply(reply->error(), m_sslErrors, failure.httpStatus, m_throughProxy);
     } else if (!WriteReceived(reply)) {
         failure.kind = m_writeFailed ? DownloadFailure::WriteFailed : DownloadFailure::Mismatch;
-    } else if (!IsWholeBody(reply, m_partialFile->pos())) {
+    } else if (!IsWholeBody(reply, m_partialFile->pos() - m_resumeFrom)) {
         failure.kind = DownloadFailure::Network;
     } else if (!IsExpectedBody()) {
         failure.kind = DownloadFailure::Mismatch;
@@ -274,15 +374,56 @@ bool CDownloadManager::OpenPartialFile()
     return false;
 }
 
+bool CDownloadManager::StartBody(QNetworkReply *reply)
+{
+    const int status = Status(reply);
+    if (status == PartialContent) {
+        // Only the rest of what is kept, and nothing else, continues it.
+        m_body = m_resumeFrom > 0 && RangeStart(reply) == m_resumeFrom ? Body::Written : Body::Refused;
+    } else if (status >= 200 && status < 300) {
+        // The whole file: the server ignores ranges, or the file has changed since the kept part.
+        if (m_resumeFrom > 0) {
+            qInfo("Download of %s: the server sends the whole file again", qPrintable(m_requestedUrl.toString()));
+            if (!m_partialFile->resize(0) || !m_partialFile->seek(0)) {
+                m_writeFailed = true;
+                return false;
+            }
+            m_resumeFrom = 0;
+        }
+        m_body = Body::Written;
+    } else {
+        m_body = Body::Dropped;
+    }
+    if (m_body == Body::Refused) {
+        qWarning("Download of %s: a part that does not continue the %lld bytes kept",
+                 qPrintable(m_requestedUrl.toString()), m_resumeFrom);
+        return false;
+    }
+    if (m_body == Body::Written) {
+        // A partial answer may leave its validator out; it is that of the kept part then.
+        const QByteArray validator = Validator(reply);
+        if (!validator.isEmpty() || status != PartialContent)
+            m_validator = validator;
+        if (m_expectedSize >= 0)
+            m_hasher = std::make_unique<CFileHasher>(m_partialFile->fileName(), m_partialFile->pos());
+    }
+    return true;
+}
+
 bool CDownloadManager::WriteReceived(QNetworkReply *reply)
 {
     if (m_writeFailed || m_checkFailed)
+        return false;
+    if (m_body == Body::Undecided && !StartBody(reply))
         return false;
     if (m_copyBlock.isEmpty())
         m_copyBlock.resize(CopyBlockSize);
     const qint64 limit = m_expectedSize >= 0 ? m_expectedSize : m_sizeLimit;
     qint64 size = 0;
     while ((size = reply->read(m_copyBlock.data(), m_copyBlock.size())) > 0) {
+        m_receivedNow += size;
+        if (m_body == Body::Dropped)
+            continue;
         // A body longer than promised is not read to its end: it can only be wrong.
         if (limit >= 0 && m_partialFile->pos() + size > limit) {
             qWarning("Download of %s: more than the %lld bytes expected", qPrintable(m_requestedUrl.toString()), limit);
@@ -294,8 +435,13 @@ bool CDownloadManager::WriteReceived(QNetworkReply *reply)
             m_writeFailed = true;
             return false;
         }
-        m_bodyHash.AddData(m_copyBlock.constData(), size);
     }
+    if (m_body == Body::Written && !m_partialFile->flush()) {
+        m_writeFailed = true;
+        return false;
+    }
+    if (m_hasher)
+        m_hasher->Written(m_partialFile->pos());
     return true;
 }
 
@@ -304,7 +450,7 @@ bool CDownloadManager::IsExpectedBody()
     if (m_expectedSize < 0)
         return true;
     const qint64 size = m_partialFile->pos();
-    const QByteArray sha256 = m_bodyHash.Result();
+    const QByteArray sha256 = m_hasher ? m_hasher->Result() : QByteArray();
     if (size == m_expectedSize && sha256 == m_expectedSha256)
         return true;
     qWarning("Download of %s: %lld bytes with SHA-256 %s, expected %lld bytes with SHA-256 %s",
@@ -324,10 +470,21 @@ bool CDownloadManager::KeepPartialFile(const QString &path)
     return true;
 }
 
+void CDownloadManager::DropPartialFile()
+{
+    m_keptUrl.clear();
+    m_validator.clear();
+    m_partialFile.reset();
+}
+
 void CDownloadManager::EndDownload()
 {
-    // A file that was not completed is removed with its handle.
-    m_partialFile.reset();
+    m_rateTimer.stop();
+    // The hash is over, and its reader gone before the file goes.
+    m_hasher.reset();
+    // A file that was not completed, and is not kept for the next try, is removed with its handle.
+    if (m_keptUrl.isEmpty())
+        DropPartialFile();
     if (m_showDialog)
         closeDialog();
     m_idle = true;

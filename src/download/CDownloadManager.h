@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CSha256.h"
+#include "CMinimumRate.h"
 #include "DownloadFailure.h"
 
 #include <QByteArray>
@@ -10,14 +10,17 @@
 #include <QObject>
 #include <QSslError>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QNetworkReply;
 class QTemporaryFile;
 class QWidget;
 class CDlProgressBarWnd;
+class CFileHasher;
 class CDlProgressBarDlg;
 
 // Fetches one file at a time over HTTP into m_folder. The owner assigns m_url, starts execute()
@@ -44,6 +47,10 @@ public:
     bool m_success = false;
     // A transfer that receives nothing for this many milliseconds fails like a network error.
     int m_stallTimeout = 30000;
+    // A transfer that receives fewer than m_minimumRate bytes per second over m_rateWindow
+    // milliseconds has stalled too: a server that drips would otherwise hold it forever. 0: no minimum.
+    qint64 m_minimumRate = 0;
+    int m_rateWindow = 60000;
     // Set before execute() for a file the server's signed listing gives: the download fails unless
     // the body has exactly this size and SHA-256, and it stops as soon as the body runs past the
     // size. A negative size checks nothing; an empty hash matches no body. Kept for later starts.
@@ -71,25 +78,53 @@ private slots:
     void OnDataReceived();
     void OnCancelDelivered();
     void OnSslErrors(const QList<QSslError> &errors);
+    void OnRateCheck();
 
 private:
     QString localFileName(const QUrl &url);
     void showDialog();
     void closeDialog();
     bool OpenPartialFile();
+    bool StartBody(QNetworkReply *reply);
     bool WriteReceived(QNetworkReply *reply);
     bool KeepPartialFile(const QString &path);
     bool IsExpectedBody();
     DownloadFailure ReceiveBody(QNetworkReply *reply);
+    bool IsResumable(const QNetworkReply *reply) const;
+    void DropPartialFile();
     void EndDownload();
+
+    // What the server's answer is to the body on disk.
+    enum class Body {
+        Undecided,
+        // Written to the partial file: the whole file, or the rest of the kept part.
+        Written,
+        // An error page, read and dropped.
+        Dropped,
+        // A part that does not continue what is kept.
+        Refused
+    };
 
     // The body goes to disk as it arrives and gets its final name only once it is complete.
     std::unique_ptr<QTemporaryFile> m_partialFile;
+    // A download that failed on the way keeps what it received for the next start of the same URL,
+    // which then asks only for the rest, tied to the same file by the server's validator (a strong
+    // entity tag, or a modification date). Empty when nothing is kept.
+    QUrl m_keptUrl;
+    QByteArray m_validator;
+    // How many bytes of the body the current request continues from; 0 for the whole body.
+    qint64 m_resumeFrom = 0;
+    Body m_body = Body::Undecided;
+    // Bytes read from the current reply, kept or not; the minimum rate counts them.
+    qint64 m_receivedNow = 0;
+    std::optional<CMinimumRate> m_rate;
+    QTimer m_rateTimer;
+    bool m_stalled = false;
     bool m_writeFailed = false;
     // The body broke the expectation set by the owner; it counts like a network error.
     bool m_checkFailed = false;
-    // Computed while the body streams to disk, so checking costs no second pass.
-    CSha256 m_bodyHash;
+    // Computed beside the download while the body streams to disk, and only when it is checked.
+    std::unique_ptr<CFileHasher> m_hasher;
     QByteArray m_copyBlock;
     // The local name comes from the URL the owner asked for, not from where a redirect led.
     QUrl m_requestedUrl;

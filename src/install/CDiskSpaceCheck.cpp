@@ -4,6 +4,7 @@
 #include "TextTables.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int TextNotEnoughSpace = 840;
 constexpr qint64 MiB = 1024 * 1024;
 
-// The installation folder usually does not exist yet; its nearest existing parent tells the file system.
+// A folder that is not there yet lies on the file system of its nearest existing parent.
 QString ExistingFolder(const QString &path)
 {
     QString folder = QDir::cleanPath(QDir(path).absolutePath());
@@ -23,44 +24,107 @@ QString ExistingFolder(const QString &path)
     return folder;
 }
 
-QString Shortage(const QString &where, qint64 needed, qint64 free)
+const CManifest::Entry *EntryOf(const QString &url)
 {
-    // Rounded so that the figures never suggest that the run fits.
-    return GetText(TextNotEnoughSpace)
-        .arg(QDir::toNativeSeparators(where))
-        .arg((needed + MiB - 1) / MiB)
-        .arg(free / MiB);
+    return g_manifest.Find(ServerPath(url));
 }
 
 } // namespace
 
-CDiskSpaceCheck::CDiskSpaceCheck(const QStringList &urls)
+qint64 CDiskSpaceCheck::DownloadSize(const QString &url)
 {
-    qint64 largest = 0;
-    for (const QString &url : urls) {
-        const CManifest::Entry *entry = g_manifest.Find(ServerPath(url));
-        if (!entry)
-            continue;
-        m_downloadBytes += entry->size;
-        m_installBytes += entry->unpackedSize;
-        largest = std::max(largest, entry->size);
-    }
-    m_installBytes += largest;
+    const CManifest::Entry *entry = EntryOf(url);
+    return entry ? entry->size : 0;
 }
 
-QString CDiskSpaceCheck::Refusal(const QString &tempDir, const QString &installDir) const
+qint64 CDiskSpaceCheck::UnpackedSize(const QString &url)
 {
-    if (m_downloadBytes == 0 && m_installBytes == 0)
-        return QString();
-    const QStorageInfo temp(ExistingFolder(tempDir));
-    const QStorageInfo install(ExistingFolder(installDir));
-    if (temp.isValid() && install.isValid() && temp.rootPath() == install.rootPath()) {
-        const qint64 needed = m_downloadBytes + m_installBytes;
-        return needed > temp.bytesAvailable() ? Shortage(installDir, needed, temp.bytesAvailable()) : QString();
+    const CManifest::Entry *entry = EntryOf(url);
+    return entry ? entry->unpackedSize : 0;
+}
+
+qint64 CDiskSpaceCheck::TreeSize(const QString &path)
+{
+    const QFileInfo top(path);
+    if (top.isSymLink() || !top.exists())
+        return 0;
+    if (!top.isDir())
+        return top.size();
+    qint64 bytes = 0;
+    QDirIterator entries(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        entries.next();
+        bytes += entries.fileInfo().size();
     }
-    if (temp.isValid() && m_downloadBytes > temp.bytesAvailable())
-        return Shortage(tempDir, m_downloadBytes, temp.bytesAvailable());
-    if (install.isValid() && m_installBytes > install.bytesAvailable())
-        return Shortage(installDir, m_installBytes, install.bytesAvailable());
+    return bytes;
+}
+
+QString CDiskSpaceCheck::RootOf(const QString &folder)
+{
+    const QStorageInfo storage(ExistingFolder(folder));
+    return storage.isValid() ? storage.rootPath() : QString();
+}
+
+bool CDiskSpaceCheck::SameFileSystem(const QString &first, const QString &second)
+{
+    return RootOf(first) == RootOf(second);
+}
+
+void CDiskSpaceCheck::Add(const QString &folder, qint64 bytes)
+{
+    if (bytes <= 0)
+        return;
+    const QString root = RootOf(folder);
+    auto fileSystem = std::find_if(m_fileSystems.begin(), m_fileSystems.end(),
+                                   [&root](const FileSystem &known) { return known.root == root; });
+    if (fileSystem == m_fileSystems.end()) {
+        m_fileSystems.append(FileSystem());
+        fileSystem = m_fileSystems.end() - 1;
+        fileSystem->root = root;
+    }
+    fileSystem->bytes += bytes;
+    auto share = std::find_if(fileSystem->folders.begin(), fileSystem->folders.end(),
+                              [&folder](const QPair<QString, qint64> &known) { return known.first == folder; });
+    if (share == fileSystem->folders.end()) {
+        fileSystem->folders.append(qMakePair(folder, qint64(0)));
+        share = fileSystem->folders.end() - 1;
+    }
+    share->second += bytes;
+}
+
+void CDiskSpaceCheck::AddMove(const QString &from, const QString &to, qint64 bytes)
+{
+    if (!SameFileSystem(from, to))
+        Add(to, bytes);
+}
+
+qint64 CDiskSpaceCheck::Needed(const QString &folder) const
+{
+    const QString root = RootOf(folder);
+    for (const FileSystem &fileSystem : m_fileSystems) {
+        if (fileSystem.root == root)
+            return fileSystem.bytes;
+    }
+    return 0;
+}
+
+QString CDiskSpaceCheck::Refusal() const
+{
+    for (const FileSystem &fileSystem : m_fileSystems) {
+        if (fileSystem.root.isEmpty())
+            continue;
+        const qint64 free = QStorageInfo(fileSystem.root).bytesAvailable();
+        if (free < 0 || fileSystem.bytes <= free)
+            continue;
+        const auto largest = std::max_element(fileSystem.folders.begin(), fileSystem.folders.end(),
+                                              [](const QPair<QString, qint64> &a, const QPair<QString, qint64> &b) {
+                                                  return a.second < b.second;
+                                              });
+        // Rounded so that the figures never suggest that the run fits.
+        return GetText(TextNotEnoughSpace)
+            .arg(QDir::toNativeSeparators(largest->first))
+            .arg((fileSystem.bytes + MiB - 1) / MiB)
+            .arg(free / MiB);
+    }
     return QString();
 }

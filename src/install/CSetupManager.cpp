@@ -28,6 +28,8 @@ constexpr int TextNothingInstalled = 852;
 constexpr int TextStopped = 854;
 constexpr int TextEarlierUnchanged = 855;
 constexpr int TextNotMatchingListing = 868;
+// A package that comes slower than this over a minute has stalled: its retry, or "missing", follows.
+constexpr qint64 PackageMinimumRate = 4 * 1024;
 
 // A real folder at path, not a link or junction that leads to someone else's.
 bool IsRealFolder(const QString &path)
@@ -49,6 +51,7 @@ CSetupManager::CSetupManager()
     g_brandCfg = g_brandFolder + QStringLiteral(".cfg");
     g_setupBaseName = g_brandSetupName;
 
+    m_downloader.m_minimumRate = PackageMinimumRate;
     connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
     connect(&m_downloader, SIGNAL(canceled()), this, SLOT(OnDownloadCanceled()));
 }
@@ -102,8 +105,11 @@ void CSetupManager::StartDownloads()
 {
     // Refused before the first byte, and reported from the event loop like any end of a run.
     QString refusal = InstallRefusal();
-    if (refusal.isEmpty())
-        refusal = CDiskSpaceCheck(m_packages).Refusal(m_tempDir, m_installDir);
+    if (refusal.isEmpty()) {
+        CDiskSpaceCheck space;
+        CountSpace(space);
+        refusal = space.Refusal();
+    }
     if (!refusal.isEmpty()) {
         QTimer::singleShot(0, this, [this, refusal] {
             m_running = false;
@@ -290,6 +296,19 @@ void CSetupManager::PrepareForPackages()
 bool CSetupManager::IsStaged() const
 {
     return false;
+}
+
+void CSetupManager::CountSpace(CDiskSpaceCheck &space) const
+{
+    // Every package waits in the temporary folder until the last has come; then each is copied
+    // into place and unpacked there, beside its copy until that goes.
+    qint64 largest = 0;
+    for (const QString &url : m_packages) {
+        space.Add(m_tempDir, CDiskSpaceCheck::DownloadSize(url));
+        space.Add(m_installDir, CDiskSpaceCheck::UnpackedSize(url));
+        largest = std::max(largest, CDiskSpaceCheck::DownloadSize(url));
+    }
+    space.Add(m_installDir, largest);
 }
 
 QString CSetupManager::InstallRefusal() const

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QWidget;
+class CDiskSpaceCheck;
 
 // The platform-independent installation workflow; platform managers derive from it and implement
 // the operations that touch the operating system.
@@ -89,6 +90,8 @@ protected:
     // True for platforms that put the new installation together apart and switch to it only when
     // it is whole: until then the earlier installation stays exactly as it was.
     virtual bool IsStaged() const;
+    // Adds what a run that fetches m_packages writes, and where, for the check before its first download.
+    virtual void CountSpace(CDiskSpaceCheck &space) const;
     // What the package at url serves; platform managers name their own packages.
     virtual PackageOwner OwnerOf(const QString &url) const;
     // True when a stop was asked for; the run then ends with failure, unless the new installation

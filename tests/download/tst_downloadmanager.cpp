@@ -111,6 +111,17 @@ QStringList FolderEntries(const QString &path)
     return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The files in path apart from the part that a transfer cut short keeps for its next try.
+QStringList FinishedFiles(const QString &path)
+{
+    QStringList files;
+    for (const QString &name : FolderEntries(path)) {
+        if (!name.endsWith(QLatin1String(".part")))
+            files << name;
+    }
+    return files;
+}
+
 // Size of the largest file this process holds open in folder, named or not yet named.
 qint64 LargestOpenFileIn(const QString &folder)
 {
@@ -144,6 +155,11 @@ private slots:
     void neverRedirectsToLessSafe_data();
     void neverRedirectsToLessSafe();
     void slowDripIsNotAStall();
+    void minimumRate_data();
+    void minimumRate();
+    void resumesCutDownload_data();
+    void resumesCutDownload();
+    void keptPartGoesWithOtherFileOrCancel();
     void checkedBody_data();
     void checkedBody();
     void bodyPastExpectedSizeStopsAtOnce();
@@ -314,7 +330,7 @@ void tst_DownloadManager::failures()
     QVERIFY(!m_manager->m_success);
     // The URL is kept, so that a restart without a new assignment repeats the request.
     QCOMPARE(m_manager->m_url, url);
-    QCOMPARE(FolderEntries(m_folder), QStringList());
+    QCOMPARE(FinishedFiles(m_folder), QStringList());
 }
 
 void tst_DownloadManager::checkedBody_data()
@@ -666,6 +682,138 @@ void tst_DownloadManager::slowDripIsNotAStall()
     QVERIFY(ReadFile(m_manager->m_url) == Pattern(1000));
 }
 
+void tst_DownloadManager::minimumRate_data()
+{
+    QTest::addColumn<int>("dripBytes");
+    QTest::addColumn<bool>("success");
+
+    // 4 KiB/s over half a second asked for; one piece every 20 ms.
+    QTest::newRow("drips below the rate: a stall") << 16 << false;
+    QTest::newRow("slow but above the rate") << 1024 << true;
+}
+
+void tst_DownloadManager::minimumRate()
+{
+    QFETCH(int, dripBytes);
+    QFETCH(bool, success);
+    // Never silent for long enough to time out.
+    m_server->ServeData(QStringLiteral("Drivers.zip"), Pattern(48 * 1024));
+    m_server->SetDrip(QStringLiteral("Drivers.zip"), dripBytes, 20);
+    m_manager->m_stallTimeout = 600000;
+    m_manager->m_minimumRate = 4 * 1024;
+    m_manager->m_rateWindow = 500;
+
+    if (!success)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Download of .*")));
+    QVERIFY(Run(m_server->Url(QStringLiteral("Drivers.zip"))));
+    QCOMPARE(m_manager->m_success, success);
+    if (!success) {
+        QCOMPARE(int(m_manager->m_failure.kind), int(DownloadFailure::TimedOut));
+    }
+}
+
+void tst_DownloadManager::resumesCutDownload_data()
+{
+    QTest::addColumn<QString>("server");
+    // The Range header of the retry, and the body bytes the server sends for it.
+    QTest::addColumn<bool>("rangeAsked");
+    QTest::addColumn<bool>("restOnly");
+
+    QTest::newRow("entity tag: the rest only") << "etag" << true << true;
+    QTest::newRow("modification date: the rest only") << "date" << true << true;
+    QTest::newRow("server ignores ranges: the whole again") << "ignores" << true << false;
+    QTest::newRow("file changed between tries: the whole new one") << "changed" << true << false;
+    QTest::newRow("weak entity tag: the whole again") << "weak" << false << false;
+    QTest::newRow("no validator: the whole again") << "none" << false << false;
+}
+
+void tst_DownloadManager::resumesCutDownload()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, rangeAsked);
+    QFETCH(bool, restOnly);
+    const QString path = QStringLiteral("Lin/Qt.zip");
+    const QByteArray first = Pattern(2 * 1024 * 1024 + 5);
+    m_server->ServeData(path, first);
+    m_server->SetCutAfter(path, first.size() * 9 / 10);
+    if (server == QLatin1String("date"))
+        m_server->SetValidators(path, false, true);
+    if (server == QLatin1String("weak") || server == QLatin1String("none"))
+        m_server->SetValidators(path, false, false);
+    if (server == QLatin1String("weak"))
+        m_server->AddHeader(path, "ETag", "W/\"1\"");
+    // What is checked is the file as it ends up on the server, so the hash covers every byte kept.
+    QByteArray last = first;
+    if (server == QLatin1String("changed"))
+        last = Pattern(2 * 1024 * 1024 + 9).right(2 * 1024 * 1024 + 1);
+    m_manager->m_expectedSize = last.size();
+    m_manager->m_expectedSha256 = QCryptographicHash::hash(last, QCryptographicHash::Sha256);
+
+    const QString url = m_server->Url(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Download of .*")));
+    QVERIFY(Run(url));
+    QVERIFY(!m_manager->m_success);
+    QCOMPARE(FinishedFiles(m_folder), QStringList());
+    // What came before the cut is kept, as far as it reached the download (the network layer may
+    // drop the last pieces with the connection).
+    const qint64 kept = LargestOpenFileIn(m_folder);
+    QCOMPARE(kept > 0, rangeAsked);
+
+    // The owner's retry, now with the connection holding.
+    m_server->ClearScripts();
+    if (server == QLatin1String("date"))
+        m_server->SetValidators(path, false, true);
+    if (server == QLatin1String("ignores"))
+        m_server->SetIgnoreRanges(path);
+    if (server == QLatin1String("changed"))
+        m_server->ServeData(path, last);
+    m_server->ClearRequestLog();
+    QVERIFY(Run(url));
+    QVERIFY(m_manager->m_success);
+    QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Qt.zip"));
+    QVERIFY(ReadFile(m_manager->m_url) == last);
+    QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("Qt.zip")});
+
+    QCOMPARE(m_server->RequestLog(), QStringList{path});
+    QCOMPARE(m_server->RequestHeader(0, "Range"), rangeAsked ? "bytes=" + QByteArray::number(kept) + '-' : QByteArray());
+    QCOMPARE(m_server->RequestHeader(0, "If-Range").isEmpty(), !rangeAsked);
+    QCOMPARE(m_server->BodyBytesSent(0), restOnly ? first.size() - kept : qint64(last.size()));
+}
+
+void tst_DownloadManager::keptPartGoesWithOtherFileOrCancel()
+{
+    const QByteArray body = Pattern(512 * 1024);
+    m_server->ServeData(QStringLiteral("a.zip"), body);
+    m_server->ServeData(QStringLiteral("b.zip"), body);
+    m_server->SetCutAfter(QStringLiteral("a.zip"), 300 * 1024);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Download of .*")));
+    QVERIFY(Run(m_server->Url(QStringLiteral("a.zip"))));
+    // The part may have no name in the folder; its handle is held.
+    QVERIFY(LargestOpenFileIn(m_folder) > 0);
+
+    // Another file starts from nothing, and the part of the first is gone.
+    m_server->ClearRequestLog();
+    QVERIFY(Run(m_server->Url(QStringLiteral("b.zip"))));
+    QVERIFY(m_manager->m_success);
+    QCOMPARE(m_server->RequestHeader(0, "Range"), QByteArray());
+    QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("b.zip")});
+    QCOMPARE(LargestOpenFileIn(m_folder), qint64(-1));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Download of .*")));
+    QVERIFY(Run(m_server->Url(QStringLiteral("a.zip"))));
+    QVERIFY(LargestOpenFileIn(m_folder) > 0);
+    // A cancel leaves nothing behind, and the next start of the same file asks for all of it.
+    m_manager->downloadCanceled();
+    QCOMPARE(LargestOpenFileIn(m_folder), qint64(-1));
+    QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("b.zip")});
+    m_server->ClearScripts();
+    m_server->ClearRequestLog();
+    QCoreApplication::processEvents();
+    QVERIFY(Run(m_server->Url(QStringLiteral("a.zip"))));
+    QVERIFY(m_manager->m_success);
+    QCOMPARE(m_server->RequestHeader(0, "Range"), QByteArray());
+}
+
 void tst_DownloadManager::secondExecuteIsIgnored()
 {
     m_server->ServeData(QStringLiteral("a.bin"), Pattern(1000));
@@ -725,7 +873,7 @@ void tst_DownloadManager::bodyStreamsToPartialFile()
 
     QVERIFY(finished.wait());
     QVERIFY(!m_manager->m_success);
-    QCOMPARE(FolderEntries(m_folder), QStringList());
+    QCOMPARE(FinishedFiles(m_folder), QStringList());
 }
 
 void tst_DownloadManager::cancelNeverFinishesLate()

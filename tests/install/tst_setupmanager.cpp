@@ -199,6 +199,7 @@ private slots:
     void installsEveryPackage();
     void retriesOnceThenListsMissing();
     void retryAfterLocalFailureAsksForPackage();
+    void retryResumesAndDripIsMissing();
     void cancelDuringFirstDownload();
     void stopEndsTheRunOnce_data();
     void stopEndsTheRunOnce();
@@ -354,6 +355,39 @@ void tst_SetupManager::retryAfterLocalFailureAsksForPackage()
     QCOMPARE(workflow.Run().last(), workflow.Report());
     QCOMPARE(workflow.server.RequestLog(), QStringList { QStringLiteral("Setup_install/Manuals.zip") });
     QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))), Body(QStringLiteral("Manuals.zip")));
+}
+
+void tst_SetupManager::retryResumesAndDripIsMissing()
+{
+    Workflow workflow;
+    QVERIFY(workflow.Prepare());
+    g_installApps = false;
+    workflow.manager.m_platformPackages.clear();
+    const QString cut = QStringLiteral("Setup_install/Manuals.zip");
+    const QString dripping = QStringLiteral("Setup_install/Profiles.zip");
+    // Large enough that the first try keeps a good part of it.
+    QTemporaryDir zipDir;
+    const QString zip = zipDir.filePath(QStringLiteral("Manuals.zip"));
+    QVERIFY(WriteZip(zip, { { QStringLiteral("manual.pdf"), BinaryData(2 * 1024 * 1024, 7) } }));
+    const QByteArray manuals = ReadAll(zip);
+    workflow.server.ServeData(cut, manuals);
+    workflow.server.SetCutAfter(cut, manuals.size() * 9 / 10);
+    workflow.server.SetDrip(dripping, 1, 50);
+    workflow.manager.m_downloader.m_rateWindow = 400;
+    connect(&workflow.server, &CTestHttpServer::requested, this, [&](const QString &path) {
+        if (path == cut && workflow.server.RequestLog().count(cut) == 2) {
+            workflow.server.ClearScripts();
+            workflow.server.SetDrip(dripping, 1, 50);
+        }
+    });
+
+    QCOMPARE(workflow.Run().last(), workflow.Report() + QStringLiteral("\n\nWARNING - Missing files :\n\nProfiles.zip"));
+    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))), manuals);
+    const int retry = workflow.server.RequestLog().lastIndexOf(cut);
+    const QByteArray range = workflow.server.RequestHeader(retry, "Range");
+    QVERIFY2(range.startsWith("bytes="), range.constData());
+    QCOMPARE(workflow.server.BodyBytesSent(retry), manuals.size() - range.mid(6).chopped(1).toLongLong());
+    QCOMPARE(workflow.server.RequestLog().count(dripping), 2);
 }
 
 void tst_SetupManager::cancelDuringFirstDownload()

@@ -1,5 +1,6 @@
 #include "CTestHttpConnection.h"
 
+#include <QDateTime>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -10,6 +11,22 @@ namespace {
 const qint64 PieceSize = 256 * 1024;
 // Refill the socket only below this, so that a large file is never buffered whole.
 const qint64 SocketHighWater = 1024 * 1024;
+
+// The first and last byte of a single range "bytes=N-" or "bytes=N-M"; false for anything else.
+bool ParseRange(const QByteArray &header, qint64 length, qint64 &first, qint64 &last)
+{
+    if (!header.startsWith("bytes=") || header.contains(','))
+        return false;
+    const QList<QByteArray> ends = header.mid(6).split('-');
+    bool ok = ends.size() == 2;
+    first = ok ? ends.at(0).trimmed().toLongLong(&ok) : 0;
+    if (!ok)
+        return false;
+    last = length - 1;
+    if (!ends.at(1).trimmed().isEmpty())
+        last = std::min(last, ends.at(1).trimmed().toLongLong(&ok));
+    return ok && first >= 0;
+}
 
 } // namespace
 
@@ -38,7 +55,7 @@ void CTestHttpConnection::OnReadyRead()
 
 void CTestHttpConnection::Answer(const QString &path, const QByteArray &requestHead)
 {
-    m_server->LogRequest(path, requestHead);
+    m_index = m_server->LogRequest(path, requestHead);
     m_script = m_server->ScriptFor(path);
 
     int status = m_script.status;
@@ -58,7 +75,40 @@ void CTestHttpConnection::Answer(const QString &path, const QByteArray &requestH
     if (status != 200 || m_script.status != 0)
         m_body = QByteArray::number(status) + " from the test server\n";
 
-    const qint64 length = m_file ? m_file->size() : m_body.size();
+    qint64 length = m_file ? m_file->size() : m_body.size();
+    QByteArray rangeHeaders;
+    if (status == 200) {
+        const QPair<QByteArray, QByteArray> validators = m_server->Validators(path);
+        if (m_script.sendEtag)
+            rangeHeaders += "ETag: " + validators.first + "\r\n";
+        if (m_script.sendLastModified)
+            rangeHeaders += "Last-Modified: " + validators.second + "\r\n";
+        if (!m_script.ignoreRanges) {
+            rangeHeaders += "Accept-Ranges: bytes\r\n";
+            const QByteArray ifRange = m_server->RequestHeader(m_index, "If-Range");
+            const bool same = ifRange.isEmpty() || (m_script.sendEtag && ifRange == validators.first)
+                || (m_script.sendLastModified && ifRange == validators.second);
+            qint64 first = 0;
+            qint64 last = 0;
+            if (same && ParseRange(m_server->RequestHeader(m_index, "Range"), length, first, last)) {
+                if (first >= length || last < first) {
+                    status = 416;
+                    m_file.reset();
+                    m_body.clear();
+                    rangeHeaders += "Content-Range: bytes */" + QByteArray::number(length) + "\r\n";
+                } else {
+                    status = 206;
+                    if (m_file)
+                        m_file->seek(first);
+                    else
+                        m_body = m_body.mid(int(first), int(last - first + 1));
+                    rangeHeaders += "Content-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                        + QByteArray::number(length) + "\r\n";
+                }
+                length = status == 206 ? last - first + 1 : 0;
+            }
+        }
+    }
     m_toSend = length;
     if (m_script.cutAfter >= 0)
         m_toSend = std::min(m_toSend, m_script.cutAfter);
@@ -68,7 +118,9 @@ void CTestHttpConnection::Answer(const QString &path, const QByteArray &requestH
     }
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Status") + "\r\n";
+    head += "Date: " + CTestHttpServer::HttpDate(QDateTime::currentDateTimeUtc()) + "\r\n";
     head += "Content-Type: application/octet-stream\r\n";
+    head += rangeHeaders;
     head += "Content-Length: " + QByteArray::number(m_script.announcedLength >= 0 ? m_script.announcedLength : length) + "\r\n";
     if (!m_script.location.isEmpty())
         head += "Location: " + m_script.location + "\r\n";
@@ -105,6 +157,7 @@ void CTestHttpConnection::SendMore()
         }
         m_socket->write(piece);
         m_sent += piece.size();
+        m_server->CountSent(m_index, piece.size());
         if (m_script.dripBytes > 0)
             break;
     }

@@ -30,6 +30,8 @@ private:
 
     CTestHttpServer *m_server;
     QTcpSocket *m_socket;
+    // The request's number in the server's log.
+    int m_index = -1;
     QByteArray m_request;
     bool m_answered = false;
     TestHttpScript m_script;

@@ -2,10 +2,13 @@
 
 #include "CTestHttpConnection.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QLocale>
 #include <QProcess>
 #include <QSslKey>
 #include <QTcpSocket>
@@ -76,6 +79,7 @@ void CTestHttpServer::ServeFolder(const QString &folder)
 void CTestHttpServer::ServeData(const QString &path, const QByteArray &body)
 {
     m_data.insert(path, body);
+    m_dataVersion.insert(path, ++m_versions);
 }
 
 void CTestHttpServer::SetStatus(const QString &path, int status)
@@ -117,6 +121,18 @@ void CTestHttpServer::AddHeader(const QString &path, const QByteArray &name, con
     m_scripts[path].headers.append(qMakePair(name, value));
 }
 
+void CTestHttpServer::SetIgnoreRanges(const QString &path)
+{
+    m_scripts[path].ignoreRanges = true;
+}
+
+void CTestHttpServer::SetValidators(const QString &path, bool etag, bool lastModified)
+{
+    TestHttpScript &script = m_scripts[path];
+    script.sendEtag = etag;
+    script.sendLastModified = lastModified;
+}
+
 void CTestHttpServer::ClearScripts()
 {
     m_scripts.clear();
@@ -138,10 +154,16 @@ QByteArray CTestHttpServer::RequestHeader(int index, const QByteArray &name) con
     return QByteArray();
 }
 
+qint64 CTestHttpServer::BodyBytesSent(int index) const
+{
+    return m_sentBytes.value(index);
+}
+
 void CTestHttpServer::ClearRequestLog()
 {
     m_requestLog.clear();
     m_requestHeads.clear();
+    m_sentBytes.clear();
 }
 
 TestHttpScript CTestHttpServer::ScriptFor(const QString &path) const
@@ -170,11 +192,39 @@ QString CTestHttpServer::FileFor(const QString &path) const
     return QFileInfo(file).isFile() ? file : QString();
 }
 
-void CTestHttpServer::LogRequest(const QString &path, const QByteArray &head)
+QByteArray CTestHttpServer::HttpDate(const QDateTime &time)
+{
+    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
+}
+
+QPair<QByteArray, QByteArray> CTestHttpServer::Validators(const QString &path) const
+{
+    if (m_data.contains(path)) {
+        // Dates long past, one second apart per version, so that every version is told apart.
+        const QDateTime base(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+        const QByteArray hash = QCryptographicHash::hash(m_data.value(path), QCryptographicHash::Sha1).toHex().left(16);
+        return qMakePair('"' + hash + '"', HttpDate(base.addSecs(m_dataVersion.value(path))));
+    }
+    const QFileInfo file(FileFor(path));
+    const QDateTime modified = file.lastModified();
+    return qMakePair('"' + QByteArray::number(modified.toMSecsSinceEpoch(), 16) + '-' + QByteArray::number(file.size(), 16) + '"',
+                     HttpDate(modified));
+}
+
+int CTestHttpServer::LogRequest(const QString &path, const QByteArray &head)
 {
     m_requestLog.append(path);
     m_requestHeads.append(head);
+    m_sentBytes.append(0);
     emit requested(path);
+    return m_requestLog.size() - 1;
+}
+
+void CTestHttpServer::CountSent(int index, qint64 bytes)
+{
+    // The log may have been cleared since the request came.
+    if (index < m_sentBytes.size())
+        m_sentBytes[index] += bytes;
 }
 
 void CTestHttpServer::OnNewConnection()

@@ -1,5 +1,6 @@
 #include "CLinuxSetupManager.h"
 
+#include "CDiskSpaceCheck.h"
 #include "FolderSafety.h"
 #include "LinuxScripts.h"
 #include "SetupState.h"
@@ -112,6 +113,20 @@ QStringList CLinuxSetupManager::StageFolders() const
             stages << StageFolder(folder);
     }
     return stages;
+}
+
+void CLinuxSetupManager::CountSpace(CDiskSpaceCheck &space) const
+{
+    CUnixSetupManager::CountSpace(space);
+    // The Qt libraries move from the stage to theirs beside /usr/local/lib; the driver libraries are
+    // copied there.
+    const QString lib = QStringLiteral("/usr/local/lib");
+    const QString qt = LinuxPackageUrl(QStringLiteral("Qt.zip"));
+    const QString drivers = LinuxPackageUrl(QStringLiteral("Drivers.zip"));
+    if (m_packages.contains(qt))
+        space.AddMove(InstallParentDir(), lib, CDiskSpaceCheck::UnpackedSize(qt));
+    if (m_packages.contains(drivers))
+        space.Add(lib, CDiskSpaceCheck::UnpackedSize(drivers));
 }
 
 void CLinuxSetupManager::Cleanup()

@@ -29,6 +29,7 @@ public:
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
     QStringList StageFolders() const override;
+    void CountSpace(CDiskSpaceCheck &space) const override;
 
 private:
     // What this run puts together, from the choices that are left.

@@ -1,5 +1,6 @@
 #include "CMacSetupManager.h"
 
+#include "CDiskSpaceCheck.h"
 #include "FolderSafety.h"
 #include "MacScripts.h"
 #include "SetupState.h"
@@ -77,6 +78,20 @@ QStringList CMacSetupManager::StageFolders() const
             stages << StageFolder(folder);
     }
     return stages;
+}
+
+void CMacSetupManager::CountSpace(CDiskSpaceCheck &space) const
+{
+    CUnixSetupManager::CountSpace(space);
+    // The libraries move from the stage to theirs under /usr/local; fmod's and the drivers' files
+    // are copied beside /usr/local/lib.
+    const QString ffmpeg = MacPackageUrl(QStringLiteral("ffmpeg.zip"));
+    if (m_packages.contains(ffmpeg))
+        space.AddMove(InstallParentDir(), QStringLiteral("/usr/local"), CDiskSpaceCheck::UnpackedSize(ffmpeg));
+    for (const QString &name : { QStringLiteral("fmod.zip"), QStringLiteral("Drivers.zip") }) {
+        if (m_packages.contains(MacPackageUrl(name)))
+            space.Add(QStringLiteral("/usr/local/lib"), CDiskSpaceCheck::UnpackedSize(MacPackageUrl(name)));
+    }
 }
 
 QStringList CMacSetupManager::PlacePackages(const QStringList &files)

@@ -38,6 +38,7 @@ protected:
     // As the file system of a Mac is set up unless asked otherwise.
     Qt::CaseSensitivity FolderNameCase() const override;
     QStringList StageFolders() const override;
+    void CountSpace(CDiskSpaceCheck &space) const override;
     // The folder, and the places in /usr/local that are this installer's and still there or taken
     // by this run.
     QString InstallLogText() const override;

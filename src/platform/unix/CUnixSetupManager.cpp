@@ -1,5 +1,6 @@
 #include "CUnixSetupManager.h"
 
+#include "CDiskSpaceCheck.h"
 #include "CPwdDlg.h"
 #include "FolderSafety.h"
 #include "InstallFolderCheck.h"
@@ -175,6 +176,22 @@ void CUnixSetupManager::PrepareForPackages() {}
 bool CUnixSetupManager::IsStaged() const
 {
     return true;
+}
+
+void CUnixSetupManager::CountSpace(CDiskSpaceCheck &space) const
+{
+    // Every download waits in the temporary folder until root has unpacked them all into the stage
+    // beside the installation, where the new tree is put together.
+    const QString stage = InstallParentDir();
+    for (const QString &url : m_packages) {
+        space.Add(m_tempDir, CDiskSpaceCheck::DownloadSize(url));
+        space.Add(stage, CDiskSpaceCheck::UnpackedSize(url));
+    }
+    // The new tree shares the files it keeps with the earlier one, which are copied only from
+    // another file system.
+    const QString earlier = m_previousDir.isEmpty() ? m_installDir : m_previousDir;
+    if ((g_installApps || g_installManuals || g_installProfiles) && !CDiskSpaceCheck::SameFileSystem(earlier, stage))
+        space.Add(stage, CDiskSpaceCheck::TreeSize(earlier));
 }
 
 bool CUnixSetupManager::SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards)

@@ -64,6 +64,7 @@ protected:
     // The clean-up and the record of the folder are part of what root puts together and switches to.
     void PrepareForPackages() override;
     bool IsStaged() const override;
+    void CountSpace(CDiskSpaceCheck &space) const override;
 
     bool IsOwnFolder(const QString &path) const override;
     bool MakeOwnFolder(const QString &path) const override;

@@ -1,5 +1,6 @@
 #include "CWinSetupManager.h"
 
+#include "CDiskSpaceCheck.h"
 #include "CWinRegistration.h"
 #include "CWinShortcuts.h"
 #include "ServerManifest.h"
@@ -146,6 +147,19 @@ void CWinSetupManager::PrepareForPackages()
 bool CWinSetupManager::IsStaged() const
 {
     return true;
+}
+
+void CWinSetupManager::CountSpace(CDiskSpaceCheck &space) const
+{
+    // Each package is copied into the stage beside the installation and unpacked there; the new tree
+    // starts as a copy of what it keeps of the earlier one.
+    CSetupManager::CountSpace(space);
+    const QFileInfoList entries =
+        QDir(m_installDir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!IsReplaced(entry))
+            space.Add(InstallParentDir(), CDiskSpaceCheck::TreeSize(entry.filePath()));
+    }
 }
 
 PackageOwner CWinSetupManager::OwnerOf(const QString &url) const

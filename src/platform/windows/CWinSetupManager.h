@@ -46,6 +46,7 @@ protected:
     bool CopyPackage(const QString &local, const QString &destination) override;
     void PrepareForPackages() override;
     bool IsStaged() const override;
+    void CountSpace(CDiskSpaceCheck &space) const override;
     PackageOwner OwnerOf(const QString &url) const override;
     Qt::CaseSensitivity FolderNameCase() const override;
 

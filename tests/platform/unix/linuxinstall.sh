@@ -81,9 +81,11 @@ with zipfile.ZipFile(sys.argv[1], "a") as z:
     z.writestr(info, "/etc/shadow")
 EOF_PY
     chmod -R a+rX "$hostile" "$hostileqt"
-    # A small file system for the disk that fills while the new installation is put together.
-    mkdir -p /srv/installtest-small
-    mount -t tmpfs -o size=8m tmpfs /srv/installtest-small
+    # A file system with room for the run, for the disk that fills while the new installation is put
+    # together, and one too small for it from the start.
+    mkdir -p /srv/installtest-small /srv/installtest-tiny
+    mount -t tmpfs -o size=32m tmpfs /srv/installtest-small
+    mount -t tmpfs -o size=8m tmpfs /srv/installtest-tiny
     # Folders that other users may change: a parent for the installation, one for TMPDIR.
     mkdir -m 777 /srv/installtest-open /srv/installtest-opentmp
     chmod 777 /srv/installtest-open /srv/installtest-opentmp

@@ -181,6 +181,8 @@ void tst_LinuxRunFaults::runFaults_data()
         << "open-tmp" << GetText(851).arg(QStringLiteral("/srv/installtest-opentmp/HxSetupTemp")) << true;
     // These move the installation to another folder, which fails: nothing of the earlier one changes.
     QTest::newRow("disk full while the new installation is put together") << "disk-full" << QString() << true;
+    QTest::newRow("too little room for the unpacked packages and the earlier tree: refused")
+        << "no-room" << GetText(840).arg(QStringLiteral("/srv/installtest-tiny")) << true;
     QTest::newRow("read-only installation folder: the switch is undone") << "read-only" << g_notAssembled << true;
 }
 
@@ -205,6 +207,8 @@ void tst_LinuxRunFaults::runFaults()
         inst = Env("INSTALLTEST_READONLY_DIR");
     else if (fault == QLatin1String("disk-full"))
         inst = QStringLiteral("/srv/installtest-small/Halvexa");
+    else if (fault == QLatin1String("no-room"))
+        inst = QStringLiteral("/srv/installtest-tiny/Halvexa");
     else if (fault == QLatin1String("open-parent"))
         inst = QStringLiteral("/srv/installtest-open/Halvexa");
     else if (fault == QLatin1String("open-tmp"))
@@ -270,6 +274,9 @@ void tst_LinuxRunFaults::runFaults()
     const QString last = messages.last().at(0).toString();
     if (fault == QLatin1String("disk-full"))
         QVERIFY2(last == g_nothing || last == g_notAssembled, qPrintable(last));
+    else if (fault == QLatin1String("no-room"))
+        // The sizes follow the sample tree; where and that it was refused are what counts.
+        QVERIFY2(last.startsWith(report.left(report.indexOf(QLatin1Char('%')))), qPrintable(last));
     else
         QCOMPARE(last, report);
     if (unchanged)

@@ -1,3 +1,4 @@
+#include "CDiskSpaceCheck.h"
 #include "CTestHttpServer.h"
 #include "CWinRegistration.h"
 #include "CWinSetupManager.h"
@@ -33,6 +34,7 @@ private slots:
     void linkNames_data();
     void linkNames();
     void cleanupRemovesTheChosenApplicationsOnly();
+    void spaceCountsTheCopyOfWhatIsKept();
     void finishRunsTheInstallersInsideOneHide_data();
     void finishRunsTheInstallersInsideOneHide();
     void packages_data();
@@ -100,6 +102,13 @@ struct CStagingManager : CWinSetupManager
 {
     using CWinSetupManager::CWinSetupManager;
     using CWinSetupManager::PrepareForPackages;
+};
+
+// What the run counts for the disk-space check, open to the test.
+struct CSpaceManager : CWinSetupManager
+{
+    using CWinSetupManager::CWinSetupManager;
+    using CWinSetupManager::CountSpace;
 };
 
 const QString g_stageRecord = QStringLiteral("SOFTWARE\\Classes\\Halvexa\\Stage");
@@ -392,6 +401,26 @@ void tst_CWinSetupManager::cleanupRemovesTheChosenApplicationsOnly()
     g_products[Cuebox].selectedName = QStringLiteral("../Outside");
     rig.manager.Cleanup();
     QVERIFY(QFileInfo::exists(rig.dir.filePath(QStringLiteral("Outside.lnk"))));
+}
+
+void tst_CWinSetupManager::spaceCountsTheCopyOfWhatIsKept()
+{
+    ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox" });
+    g_installManuals = false;
+    Rig rig;
+    CSpaceManager manager(rig.system);
+    manager.m_installDir = rig.manager.m_installDir;
+    manager.m_tempDir = rig.manager.m_tempDir;
+    // Cuebox.exe is replaced; the new tree starts as a copy of the rest, Windows having no links for it.
+    const QList<QPair<const char *, qint64>> files = { { "Cuebox.exe", 1000 }, { "Stagel.exe", 3000 }, { "Manuals/Stagel.txt", 200 } };
+    for (const auto &file : files) {
+        QVERIFY(Touch(rig.Installed(QLatin1String(file.first))));
+        QVERIFY(QFile::resize(rig.Installed(QLatin1String(file.first)), file.second));
+    }
+
+    CDiskSpaceCheck space;
+    manager.CountSpace(space);
+    QCOMPARE(space.Needed(rig.dir.path()), qint64(3200));
 }
 
 void tst_CWinSetupManager::finishRunsTheInstallersInsideOneHide_data()
