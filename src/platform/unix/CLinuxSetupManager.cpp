@@ -6,14 +6,29 @@
 #include "TransactionScripts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
+// A record of placed packages stays far below this; a larger file is not read.
+constexpr qint64 MaxPackageRecord = 64 << 20;
+
+// A file that only root can have written: root's, a plain file, writable by nobody else, in a
+// folder where nobody else can replace it.
+bool IsRootsFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == 0
+        && (info.st_mode & 022) == 0 && IsTrustedPath(QFileInfo(path).path());
+}
 
 } // namespace
 
 CLinuxSetupManager::CLinuxSetupManager()
+    : m_packageRecord(QStringLiteral("/usr/local/%1.packages").arg(g_brandTitle))
 {
     m_installDir = QStringLiteral("/usr/local/bin/") + g_brandTitle;
 }
@@ -60,6 +75,31 @@ bool CLinuxSetupManager::Commit()
     return SwitchWhenWhole(written, LinuxAssembleScript(staging), LinuxSwitchEntries(staging), afterwards);
 }
 
+CPackageRecord CLinuxSetupManager::ReadPackageRecord() const
+{
+    // It decides what root removes: one that anybody but root could have written counts for nothing.
+    CPackageRecord record;
+    QFile file(m_packageRecord);
+    if (!IsRootsFile(m_packageRecord) || !file.open(QIODevice::ReadOnly) || file.size() > MaxPackageRecord
+        || !record.Parse(file.readAll()))
+        return CPackageRecord();
+    return record;
+}
+
+QString CLinuxSetupManager::PlacedPath(const QString &url, const QString &entry) const
+{
+    // The Qt libraries and the drivers go to /usr/local/lib, the installer is renamed; the rest
+    // lands in the tree as the package holds it.
+    const QString lib = QStringLiteral("/usr/local/lib/");
+    if (url == LinuxPackageUrl(QStringLiteral("Qt.zip")))
+        return entry.startsWith(QLatin1String("Qt/")) ? lib + entry : QString();
+    if (url == LinuxPackageUrl(QStringLiteral("Drivers.zip")))
+        return IsLinuxDriverLibrary(entry) ? lib + entry : QString();
+    if (url == LinuxPackageUrl(QStringLiteral("Setup.zip")) && entry == QLatin1String("Setup"))
+        return m_installDir + QLatin1Char('/') + g_setupBaseName;
+    return CUnixSetupManager::PlacedPath(url, entry);
+}
+
 bool CLinuxSetupManager::Moves() const
 {
     const QString previous = QDir::cleanPath(m_previousDir);
@@ -100,6 +140,15 @@ LinuxStaging CLinuxSetupManager::Staging() const
     }
     if (staging.drivers)
         staging.otherDriverFiles = LinuxOtherDriverFiles();
+    staging.recordStaged = !PackageRecordAfterRun().IsEmpty();
+    if (staging.recordStaged || QFileInfo::exists(m_packageRecord) || QFileInfo(m_packageRecord).isSymLink())
+        staging.record = m_packageRecord;
+    staging.byRecord = ReplacesByRecord();
+    const QString below = QDir::cleanPath(m_installDir) + QLatin1Char('/');
+    for (const QString &path : ReplacedFiles()) {
+        if (path.startsWith(below))
+            staging.replaced << path.mid(below.size());
+    }
     return staging;
 }
 
@@ -116,6 +165,9 @@ bool CLinuxSetupManager::WriteGeneratedFiles(const LinuxStaging &staging)
     }
     if (staging.drivers)
         written = WriteUdevRules() && written;
+    if (staging.recordStaged)
+        written = WriteTextFile(GeneratedPath(QFileInfo(m_packageRecord).fileName()),
+                                QString::fromUtf8(PackageRecordAfterRun().Text())) && written;
     return WriteRecordAndLog() && written;
 }
 

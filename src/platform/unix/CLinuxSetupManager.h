@@ -26,9 +26,14 @@ public:
     bool WriteDesktopEntry(const LinuxApp &app);
     bool WriteLauncher(const QString &path, const QString &executable);
 
+    // The record of the placed packages: "/usr/local/" followed by the brand title and ".packages".
+    QString m_packageRecord;
+
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
     QStringList StageFolders() const override;
+    CPackageRecord ReadPackageRecord() const override;
+    QString PlacedPath(const QString &url, const QString &entry) const override;
 
 private:
     // What this run puts together, from the choices that are left.

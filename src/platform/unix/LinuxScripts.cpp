@@ -207,6 +207,15 @@ QStringList LinuxOtherDriverFiles()
     return others;
 }
 
+bool IsLinuxDriverLibrary(const QString &name)
+{
+    for (const char *library : g_driverLibraries) {
+        if (name == QLatin1String(library))
+            return true;
+    }
+    return false;
+}
+
 QString LinuxCleanupScript(const QString &inst)
 {
     QStringList paths;
@@ -252,6 +261,8 @@ QList<SwitchEntry> LinuxSwitchEntries(const LinuxStaging &staging)
     }
     if (!staging.movedFrom.isEmpty())
         entries << SwitchEntry { staging.movedFrom, false };
+    if (!staging.record.isEmpty())
+        entries << SwitchEntry { staging.record, staging.recordStaged };
     // Last: until the switch is over, the next run finds the earlier installation.
     entries << SwitchEntry { staging.log, true };
     return entries;
@@ -267,7 +278,13 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     const auto stageOf = [](const QString &path) { return StageFolder(QFileInfo(path).path()); };
     const QString ownStage = StageFolder(QFileInfo(inst).path());
 
-    const QStringList replaced = staging.tree ? TreeCleanupPaths(tree) : QStringList();
+    QStringList replaced;
+    if (staging.tree && staging.byRecord) {
+        for (const QString &path : staging.replaced)
+            replaced << tree + QLatin1Char('/') + ShellWord(path);
+    } else if (staging.tree) {
+        replaced = TreeCleanupPaths(tree);
+    }
     QStringList freshStages;
     for (const QString &stage : StageFoldersOf(LinuxSwitchEntries(staging))) {
         if (stage != ownStage)
@@ -371,8 +388,13 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
                          .arg(In(g_lib, QLatin1String(link[1])), ShellWord(In(libStage, QLatin1String(link[0]))), QLatin1String(link[0]));
     }
     const QString logName = QFileInfo(staging.log).fileName();
-    lines << QString()
-          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(In(stageOf(staging.log), QStringLiteral("new/") + logName)))
+    lines << QString();
+    if (staging.recordStaged) {
+        const QString recordName = QFileInfo(staging.record).fileName();
+        lines << QStringLiteral("put 644 %1/%2 %3")
+                     .arg(g, ShellWord(recordName), ShellWord(In(stageOf(staging.record), QStringLiteral("new/") + recordName)));
+    }
+    lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(In(stageOf(staging.log), QStringLiteral("new/") + logName)))
           << QStringLiteral("rm -rf -- \"$stage/pkg\"")
           << QString()
           << QStringLiteral("exit \"$status\"");
