@@ -78,7 +78,7 @@ void CSetupManager::Install()
     m_earlierRecord = CPackageRecord();
     m_byRecord = false;
     m_filesOfArrived.clear();
-    m_placed.clear();
+    m_placedNames.clear();
     if (g_installApps) {
         m_packages << g_serverUrl + QStringLiteral("Common.zip")
                    << g_serverUrl + QStringLiteral("Firmwares.zip")
@@ -294,7 +294,7 @@ void CSetupManager::PlaceArrivedPackages()
     for (const QString &file : qAsConst(files)) {
         const QString name = QFileInfo(file).fileName();
         if (!notPlaced.contains(name) && OwnerOfFile(name).IsChosen())
-            m_placed << name;
+            m_placedNames << name;
     }
     if (m_stopRequested) {
         if (IsStaged()) {
@@ -377,7 +377,7 @@ CPackageRecord CSetupManager::PackageRecordAfterRun() const
 {
     CPackageRecord record = m_earlierRecord;
     record.m_folder = m_installDir;
-    for (const QString &name : m_placed) {
+    for (const QString &name : m_placedNames) {
         const QString path = ServerPath(m_urlOfArrived.value(name));
         record.m_packages.remove(path);
         const CManifest::Entry *listed = g_manifestKey.isEmpty() ? nullptr : g_manifest.Find(path);
@@ -392,7 +392,7 @@ QStringList CSetupManager::ReplacedFiles() const
     QStringList paths;
     if (!m_byRecord)
         return paths;
-    for (const QString &name : m_placed) {
+    for (const QString &name : m_placedNames) {
         for (const CPackageRecord::File &file : m_earlierRecord.m_packages.value(ServerPath(m_urlOfArrived.value(name))).files)
             paths << file.path;
     }

@@ -156,5 +156,5 @@ private:
     // The files each arrived package puts in place, by its local file name.
     QHash<QString, QList<CPackageRecord::File>> m_filesOfArrived;
     // The file names of the arrived packages that this run puts in place.
-    QStringList m_placed;
+    QStringList m_placedNames;
 };
