@@ -399,6 +399,16 @@ QStringList CSetupManager::ReplacedFiles() const
     return paths;
 }
 
+QStringList CSetupManager::PlacedFiles() const
+{
+    QStringList paths;
+    for (const QString &name : m_placedNames) {
+        for (const CPackageRecord::File &file : m_filesOfArrived.value(name))
+            paths << file.path;
+    }
+    return paths;
+}
+
 CPackageRecord CSetupManager::ReadPackageRecord() const
 {
     return CPackageRecord();

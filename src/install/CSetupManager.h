@@ -120,6 +120,8 @@ protected:
     // The files that the earlier state of the packages placed in this run had put in place: all
     // that is removed for them when ReplacesByRecord().
     QStringList ReplacedFiles() const;
+    // The files that the packages placed in this run put in place.
+    QStringList PlacedFiles() const;
 
 private slots:
     void OnNothingToDownload();

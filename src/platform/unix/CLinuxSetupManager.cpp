@@ -25,6 +25,26 @@ bool IsRootsFile(const QString &path)
         && (info.st_mode & 022) == 0 && IsTrustedPath(QFileInfo(path).path());
 }
 
+// Root's plain file with that mode, writable by nobody else, holding exactly text.
+bool HoldsAlready(const QString &path, mode_t mode, const QString &text)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != 0
+        || (info.st_mode & 07777) != mode)
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    QFile file(path);
+    return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+// Root's link to exactly target.
+bool LinksAlready(const QString &path, const QString &target)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode) && info.st_uid == 0
+        && QFile::symLinkTarget(path) == target;
+}
+
 } // namespace
 
 CLinuxSetupManager::CLinuxSetupManager()
@@ -149,7 +169,48 @@ LinuxStaging CLinuxSetupManager::Staging() const
         if (path.startsWith(below))
             staging.replaced << path.mid(below.size());
     }
+    staging.inPlace = InPlace(staging);
     return staging;
+}
+
+QStringList CLinuxSetupManager::InPlace(const LinuxStaging &staging) const
+{
+    // Checked as the user: every place here can be changed by root alone.
+    QStringList held;
+    const auto check = [&held](bool already, const QString &path) {
+        if (already)
+            held << path;
+    };
+    const QString inst = QDir::cleanPath(m_installDir);
+    if (g_installApps) {
+        // The tree keeps its launchers only where the earlier tree is its start and no package
+        // of this run removes or brings a file of that name.
+        const QStringList touched = ReplacedFiles() + PlacedFiles();
+        const auto launcher = [&](const QString &name, const QString &executable) {
+            const QString path = inst + QLatin1Char('/') + name;
+            check(staging.byRecord && staging.movedFrom.isEmpty() && !touched.contains(path)
+                      && HoldsAlready(path, 0755, LinuxLauncher(m_installDir, executable)),
+                  path);
+        };
+        for (const LinuxApp &app : g_linuxApps) {
+            if (!staging.apps.contains(app.id))
+                continue;
+            launcher(QLatin1String(app.launcher), QLatin1String(app.executable));
+            const QString entry = QStringLiteral("/usr/share/applications/") + QLatin1String(app.desktopFile);
+            check(HoldsAlready(entry, 0644, LinuxDesktopEntry(app, m_installDir)), entry);
+            const QString link = QStringLiteral("/usr/bin/") + QLatin1String(app.launcher);
+            check(LinksAlready(link, inst + QLatin1Char('/') + QLatin1String(app.launcher)), link);
+        }
+        launcher(g_setupBaseName + QStringLiteral(".sh"), g_setupBaseName);
+        const QString manuals = QStringLiteral("/usr/share/doc/") + g_brandTitle + QStringLiteral("/Manuals");
+        check(LinksAlready(manuals, inst + QStringLiteral("/Manuals")), manuals);
+    }
+    if (staging.drivers) {
+        const QString rules = QStringLiteral("/etc/udev/rules.d/") + LinuxUdevRulesName();
+        check(HoldsAlready(rules, 0644, LinuxUdevRules()), rules);
+    }
+    check(HoldsAlready(m_installLog, 0644, InstallLogText()), m_installLog);
+    return held;
 }
 
 bool CLinuxSetupManager::WriteGeneratedFiles(const LinuxStaging &staging)

@@ -41,6 +41,8 @@ private:
     // The installation moves away from the folder of the earlier one.
     bool Moves() const;
     bool WriteGeneratedFiles(const LinuxStaging &staging);
+    // The generated files and links of the staging that hold exactly their new state already.
+    QStringList InPlace(const LinuxStaging &staging) const;
     // Puts the new installation together and switches to it; false, with the reason set and
     // nothing changed, when that could not be done whole or a stop came first.
     bool Commit();

@@ -65,6 +65,9 @@ struct LinuxStaging
     // everything that the chosen parts may have brought.
     bool byRecord = false;
     QStringList replaced;
+    // Generated files and links (by their places) that hold exactly their new state already: they
+    // are neither staged nor switched.
+    QStringList inPlace;
     // The packages unpacked into the stage that go into the tree, in download order.
     QStringList packages;
     // The applications that get launchers, desktop entries and links.
