@@ -175,8 +175,11 @@ LinuxStaging CLinuxSetupManager::Staging() const
 
 QStringList CLinuxSetupManager::InPlace(const LinuxStaging &staging) const
 {
+    // Only an update by record leaves things out; without one every run stages and switches all.
     // Checked as the user: every place here can be changed by root alone.
     QStringList held;
+    if (!staging.byRecord)
+        return held;
     const auto check = [&held](bool already, const QString &path) {
         if (already)
             held << path;
@@ -188,7 +191,7 @@ QStringList CLinuxSetupManager::InPlace(const LinuxStaging &staging) const
         const QStringList touched = ReplacedFiles() + PlacedFiles();
         const auto launcher = [&](const QString &name, const QString &executable) {
             const QString path = inst + QLatin1Char('/') + name;
-            check(staging.byRecord && staging.movedFrom.isEmpty() && !touched.contains(path)
+            check(staging.movedFrom.isEmpty() && !touched.contains(path)
                       && HoldsAlready(path, 0755, LinuxLauncher(m_installDir, executable)),
                   path);
         };

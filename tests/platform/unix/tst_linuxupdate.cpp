@@ -117,6 +117,7 @@ private slots:
     void initTestCase();
     void updateFetchesOnlyWhatChanged();
     void deletedFileIsFetchedAgain();
+    void nothingChangedNothingFetched();
     void withoutKeyEverythingIsFetched();
 };
 
@@ -176,6 +177,19 @@ void tst_LinuxUpdate::deletedFileIsFetchedAgain()
     QCOMPARE(requests, QStringList({ QStringLiteral("Manifest.txt"), QStringLiteral("Manifest.sig"),
                                      QStringLiteral("Lin/Vizo_Data.zip") }));
     QVERIFY(QFileInfo(deleted).isFile());
+}
+
+// Everything in place as listed: no package is fetched, and the run still ends as an installation.
+void tst_LinuxUpdate::nothingChangedNothingFetched()
+{
+    const ino_t cuebox = Inode(g_inst + QStringLiteral("/Cuebox"));
+    QStringList requests;
+
+    QCOMPARE(Install(Env("INSTALLTEST_UPDATE_TO"), true, &requests), g_success);
+
+    QCOMPARE(requests, QStringList({ QStringLiteral("Manifest.txt"), QStringLiteral("Manifest.sig") }));
+    QCOMPARE(Inode(g_inst + QStringLiteral("/Cuebox")), cuebox);
+    QVERIFY(QFileInfo(g_record).isFile());
 }
 
 // A build without a key has no listing to compare with: everything is fetched, and the record no
