@@ -78,6 +78,10 @@ void CSetupManager::Install()
     m_urlOfArrived.clear();
     m_missingUrls.clear();
     m_unmatchedFiles.clear();
+    m_earlierRecord = CPackageRecord();
+    m_byRecord = false;
+    m_filesOfArrived.clear();
+    m_placedNames.clear();
     if (g_installApps) {
         m_packages << g_serverUrl + QStringLiteral("Common.zip")
                    << g_serverUrl + QStringLiteral("Firmwares.zip")
@@ -103,6 +107,7 @@ void CSetupManager::Uninstall()
 
 void CSetupManager::StartDownloads()
 {
+    SkipUnchangedPackages();
     // Refused before the first byte, and reported from the event loop like any end of a run.
     QString refusal = InstallRefusal();
     if (refusal.isEmpty()) {
@@ -125,6 +130,27 @@ void CSetupManager::StartDownloads()
         return;
     }
     StartDownload(m_packages.at(0));
+}
+
+void CSetupManager::SkipUnchangedPackages()
+{
+    m_earlierRecord = ReadPackageRecord();
+    // Only the record of this very folder tells what is in it; a run that moves the installation
+    // starts without one.
+    const QString inst = QDir::cleanPath(m_installDir);
+    if (QDir::cleanPath(m_earlierRecord.m_folder) != inst || (!m_previousDir.isEmpty() && QDir::cleanPath(m_previousDir) != inst))
+        m_earlierRecord = CPackageRecord();
+    // Without the signed listing nothing tells that a package is still the same: all are fetched.
+    m_byRecord = !g_manifestKey.isEmpty() && !m_earlierRecord.IsEmpty();
+    if (!m_byRecord)
+        return;
+    QStringList needed;
+    for (const QString &url : qAsConst(m_packages)) {
+        const QString path = ServerPath(url);
+        if (!m_earlierRecord.IsUnchanged(path, g_manifest.Find(path)))
+            needed << url;
+    }
+    m_packages = needed;
 }
 
 void CSetupManager::StartDownload(const QString &url)
@@ -156,13 +182,18 @@ void CSetupManager::OnDownloadFinished()
     const QString local = m_downloader.m_url;
     const QString url = m_packages.at(m_packageIndex);
     const bool received = m_downloader.m_success && QFileInfo::exists(local);
-    const bool whole = received && (!local.endsWith(QLatin1String(".zip")) || IsWholeZip(local));
+    QList<ZipFile> entries;
+    const bool zip = local.endsWith(QLatin1String(".zip"));
+    const bool whole = received && (!zip || IsWholeZip(local, &entries));
     // A damaged package must not take the plain name from its retry.
     if (received && !whole)
         QFile::remove(local);
     if (whole) {
         m_arrived << local;
         m_urlOfArrived.insert(QFileInfo(local).fileName(), url);
+        if (!zip)
+            entries << ZipFile { QFileInfo(local).fileName(), QFileInfo(local).size() };
+        NoteFilesOf(local, url, entries);
     } else if (!m_retried) {
         // The downloader may have replaced its URL by the local path it failed to fill; asking
         // for that path would fail again, so the retry asks for the package itself.
@@ -266,6 +297,11 @@ void CSetupManager::PlaceArrivedPackages()
         urls << m_urlOfArrived.value(name);
     // Their earlier files may be gone, but the record must not claim the new version.
     WithdrawOwnersOf(urls);
+    for (const QString &file : qAsConst(files)) {
+        const QString name = QFileInfo(file).fileName();
+        if (!notPlaced.contains(name) && OwnerOfFile(name).IsChosen())
+            m_placedNames << name;
+    }
     if (m_stopRequested) {
         if (IsStaged()) {
             EndStoppedRun();
@@ -339,6 +375,67 @@ QStringList CSetupManager::PlacePackages(const QStringList &files)
             notPlaced << name;
     }
     return notPlaced;
+}
+
+void CSetupManager::NoteFilesOf(const QString &local, const QString &url, const QList<ZipFile> &entries)
+{
+    QList<CPackageRecord::File> files;
+    for (const ZipFile &entry : entries) {
+        const QString path = PlacedPath(url, entry.name);
+        if (path.isEmpty())
+            continue;
+        // A file the record could not name again is never taken as still in place.
+        if (!CPackageRecord::IsPlainPath(path))
+            return;
+        files << CPackageRecord::File { path, entry.size };
+    }
+    m_filesOfArrived.insert(QFileInfo(local).fileName(), files);
+}
+
+CPackageRecord CSetupManager::PackageRecordAfterRun() const
+{
+    CPackageRecord record = m_earlierRecord;
+    record.m_folder = m_installDir;
+    for (const QString &name : m_placedNames) {
+        const QString path = ServerPath(m_urlOfArrived.value(name));
+        record.m_packages.remove(path);
+        const CManifest::Entry *listed = g_manifestKey.isEmpty() ? nullptr : g_manifest.Find(path);
+        if (listed && !path.isEmpty() && m_filesOfArrived.contains(name))
+            record.m_packages.insert(path, { listed->sha256, listed->size, m_filesOfArrived.value(name) });
+    }
+    return record;
+}
+
+QStringList CSetupManager::ReplacedFiles() const
+{
+    QStringList paths;
+    if (!m_byRecord)
+        return paths;
+    for (const QString &name : m_placedNames) {
+        for (const CPackageRecord::File &file : m_earlierRecord.m_packages.value(ServerPath(m_urlOfArrived.value(name))).files)
+            paths << file.path;
+    }
+    return paths;
+}
+
+QStringList CSetupManager::PlacedFiles() const
+{
+    QStringList paths;
+    for (const QString &name : m_placedNames) {
+        for (const CPackageRecord::File &file : m_filesOfArrived.value(name))
+            paths << file.path;
+    }
+    return paths;
+}
+
+CPackageRecord CSetupManager::ReadPackageRecord() const
+{
+    return CPackageRecord();
+}
+
+QString CSetupManager::PlacedPath(const QString &, const QString &entry) const
+{
+    return m_installDir + QLatin1Char('/') + entry;
 }
 
 PackageOwner CSetupManager::OwnerOf(const QString &url) const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CDownloadManager.h"
+#include "CPackageRecord.h"
 #include "PackageOwner.h"
+#include "ZipCheck.h"
 
 #include <QHash>
 #include <QObject>
@@ -114,12 +116,30 @@ protected:
     virtual bool CopyPackage(const QString &local, const QString &destination);
     // How the platform's file system compares folder names.
     virtual Qt::CaseSensitivity FolderNameCase() const;
+    // What the earlier installation placed, package by package, as recorded where only root can
+    // write; empty where the platform keeps no such record or cannot trust the one it finds.
+    virtual CPackageRecord ReadPackageRecord() const;
+    // Where the file entry (its name in the archive; the file's own name for a package that is no
+    // archive) of the package at url ends up; empty when it is not put anywhere.
+    virtual QString PlacedPath(const QString &url, const QString &entry) const;
+    // The record to leave behind: the earlier one, with the packages this run placed in their new state.
+    CPackageRecord PackageRecordAfterRun() const;
+    // Whether the earlier record decides what is fetched and what is removed for a replaced package.
+    bool ReplacesByRecord() const { return m_byRecord; }
+    // The files that the earlier state of the packages placed in this run had put in place: all
+    // that is removed for them when ReplacesByRecord().
+    QStringList ReplacedFiles() const;
+    // The files that the packages placed in this run put in place.
+    QStringList PlacedFiles() const;
 
 private slots:
     void OnNothingToDownload();
 
 private:
     void QueueDownload();
+    // Leaves out of m_packages each package that is in place already, as the manifest lists it now.
+    void SkipUnchangedPackages();
+    void NoteFilesOf(const QString &local, const QString &url, const QList<ZipFile> &entries);
     void PlaceArrivedPackages();
     void WithdrawOwnersOf(const QStringList &urls);
     void EndStoppedRun();
@@ -141,4 +161,11 @@ private:
     QStringList m_unmatchedFiles;
     // Applications were chosen when the run began.
     bool m_appsChosen = false;
+    // The earlier installation's record of this folder, and whether it is used.
+    CPackageRecord m_earlierRecord;
+    bool m_byRecord = false;
+    // The files each arrived package puts in place, by its local file name.
+    QHash<QString, QList<CPackageRecord::File>> m_filesOfArrived;
+    // The file names of the arrived packages that this run puts in place.
+    QStringList m_placedNames;
 };

@@ -39,7 +39,7 @@ bool IsPlainEntry(const QuaZipFileInfo64 &info)
 
 } // namespace
 
-bool IsWholeZip(const QString &path)
+bool IsWholeZip(const QString &path, QList<ZipFile> *files)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip))
@@ -49,6 +49,8 @@ bool IsWholeZip(const QString &path)
     while (more && plain) {
         QuaZipFileInfo64 info;
         plain = zip.getCurrentFileInfo(&info) && IsPlainEntry(info);
+        if (plain && files && !info.name.endsWith(QLatin1Char('/')))
+            *files << ZipFile { info.name, qint64(info.uncompressedSize) };
         more = plain && zip.goToNextFile();
     }
     const bool whole = plain && zip.getZipError() == UNZ_OK;

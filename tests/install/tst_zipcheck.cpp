@@ -57,7 +57,16 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     QVERIFY(python.waitForFinished(30000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
 
-    QCOMPARE(IsWholeZip(zip), whole);
+    QList<ZipFile> files;
+    QCOMPARE(IsWholeZip(zip, &files), whole);
+    // The file entries and their sizes: what a package puts in place, for the record of it.
+    if (whole) {
+        QCOMPARE(files.first().name, QStringLiteral("First.txt"));
+        QCOMPARE(files.first().size, qint64(39));
+        QCOMPARE(files.size(), name.endsWith(QLatin1Char('/')) ? 1 : 2);
+        if (files.size() == 2)
+            QCOMPARE(files.last().size, qint64(7));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_ZipCheck)

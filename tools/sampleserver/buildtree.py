@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the sample download server tree "Setup_install/" from the readable sources beside this file.
 
-usage: buildtree.py --out FOLDER --brandcfg BRANDCFG --installer INSTALLTOOL --key KEY [--cc CC]
+usage: buildtree.py --out FOLDER --brandcfg BRANDCFG --installer INSTALLTOOL --key KEY [--cc CC] [--older]
 
 FOLDER receives Setup_install/ (replaced whole, so a failed run leaves the previous tree in place).
 BRANDCFG is the project's brand tool, which writes each brand's .cfg file; INSTALLTOOL is the
@@ -9,6 +9,8 @@ installer built by this project, shipped as "Lin/Setup.zip". The Linux sample ap
 their run-time and the driver libraries are compiled with CC; macOS and Windows programs cannot
 be built here and are small stand-in files under the names the installers expect. The finished
 tree is signed with the private key KEY (tools/signtree).
+With --older the tree is the release before: Cuebox at an earlier version, every other file the
+same, so that an update from it to the current tree changes one application's package.
 """
 import argparse
 import os
@@ -16,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 from pathlib import Path
 
@@ -33,6 +36,8 @@ ENTRY_DATE = (2020, 1, 1, 0, 0, 0)
 QT_LIB = "Qt/5.14.2/gcc_64/lib"
 RUNTIME_SONAME = "libsampleruntime.so.5"
 RIGKIT_VERSION = "1.0"
+# What the release before differs in.
+OLDER_VERSIONS = {"Cuebox": "2.4.0"}
 
 
 class App:
@@ -162,13 +167,15 @@ def info_plist(name, executable, identifier):
 
 
 class TreeBuilder:
-    def __init__(self, root, work, brandcfg, installer, cc):
+    def __init__(self, root, work, brandcfg, installer, cc, older=False):
         self.root = root
         self.work = work
         self.brandcfg = brandcfg
         self.installer = installer
         self.cc = cc
         self.versions = read_pairs(CONTENT / "Versions.ini")
+        if older:
+            self.versions.update(OLDER_VERSIONS)
 
     def version(self, app):
         return self.versions[app.key] if app.key else RIGKIT_VERSION
@@ -181,7 +188,8 @@ class TreeBuilder:
         return output.read_bytes()
 
     def build(self):
-        shutil.copyfile(CONTENT / "Versions.ini", self.root / "Versions.ini")
+        (self.root / "Versions.ini").write_text(
+            "\n".join(f"{key}={value}" for key, value in self.versions.items()) + "\n", encoding="utf-8")
         shutil.copyfile(CONTENT / "Firmwares.ini", self.root / "Firmwares.ini")
         for name in ("Common", "Firmwares", "Manuals", "Profiles"):
             archive = Archive()
@@ -314,6 +322,7 @@ def main():
     parser.add_argument("--installer", required=True, type=Path)
     parser.add_argument("--key", required=True, type=Path)
     parser.add_argument("--cc", default=os.environ.get("CC", "cc"))
+    parser.add_argument("--older", action="store_true")
     args = parser.parse_args()
 
     args.out.mkdir(parents=True, exist_ok=True)
@@ -325,9 +334,11 @@ def main():
         root.mkdir()
         work.mkdir()
         try:
-            TreeBuilder(root, work, args.brandcfg, args.installer, args.cc).build()
-            # Valid for as long as a build tree is kept; a real server signs again within weeks.
-            signtree.sign(args.key, root, valid_days=5 * 365)
+            TreeBuilder(root, work, args.brandcfg, args.installer, args.cc, args.older).build()
+            # Valid for as long as a build tree is kept; a real server signs again within weeks. The
+            # release before carries a serial a year lower, as a server's earlier listing would.
+            serial = int(time.time()) - (365 * 86400 if args.older else 0)
+            signtree.sign(args.key, root, serial=serial, valid_days=5 * 365)
         except (OSError, subprocess.CalledProcessError, KeyError, ValueError) as error:
             sys.exit(f"buildtree: {error}")
         if final.exists():

@@ -26,15 +26,22 @@ public:
     bool WriteDesktopEntry(const LinuxApp &app);
     bool WriteLauncher(const QString &path, const QString &executable);
 
+    // The record of the placed packages: "/usr/local/" followed by the brand title and ".packages".
+    QString m_packageRecord;
+
 protected:
     PackageOwner OwnerOf(const QString &url) const override;
     QStringList StageFolders() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;
+    CPackageRecord ReadPackageRecord() const override;
+    QString PlacedPath(const QString &url, const QString &entry) const override;
 
 private:
     // What this run puts together, from the choices that are left.
     LinuxStaging Staging() const;
     bool WriteGeneratedFiles(const LinuxStaging &staging);
+    // The generated files and links of the staging that hold exactly their new state already.
+    QStringList InPlace(const LinuxStaging &staging) const;
     // Puts the new installation together and switches to it; false, with the reason set and
     // nothing changed, when that could not be done whole or a stop came first.
     bool Commit();

@@ -207,6 +207,15 @@ QStringList LinuxOtherDriverFiles()
     return others;
 }
 
+bool IsLinuxDriverLibrary(const QString &name)
+{
+    for (const char *library : g_driverLibraries) {
+        if (name == QLatin1String(library))
+            return true;
+    }
+    return false;
+}
+
 QString LinuxCleanupScript(const QString &inst)
 {
     QStringList paths;
@@ -252,9 +261,17 @@ QList<SwitchEntry> LinuxSwitchEntries(const LinuxStaging &staging)
     }
     if (!staging.movedFrom.isEmpty())
         entries << SwitchEntry { staging.movedFrom, false };
+    if (!staging.record.isEmpty())
+        entries << SwitchEntry { staging.record, staging.recordStaged };
     // Last: until the switch is over, the next run finds the earlier installation.
     entries << SwitchEntry { staging.log, true };
-    return entries;
+    // What holds exactly its new state already is left as it is.
+    QList<SwitchEntry> changing;
+    for (const SwitchEntry &entry : qAsConst(entries)) {
+        if (!staging.inPlace.contains(entry.destination))
+            changing << entry;
+    }
+    return changing;
 }
 
 QString LinuxAssembleScript(const LinuxStaging &staging)
@@ -266,8 +283,19 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     const QString tree = QStringLiteral("\"$tree\"");
     const auto stageOf = [](const QString &path) { return StageFolder(QFileInfo(path).path()); };
     const QString ownStage = StageFolder(QFileInfo(inst).path());
+    // Whether the file at path is to be written anew, and whether the package is placed in this run.
+    const auto Changes = [&staging](const QString &path) { return !staging.inPlace.contains(path); };
+    const auto Places = [&staging](const QString &package) {
+        return !staging.byRecord || staging.packages.contains(package);
+    };
 
-    const QStringList replaced = staging.tree ? TreeCleanupPaths(tree) : QStringList();
+    QStringList replaced;
+    if (staging.tree && staging.byRecord) {
+        for (const QString &path : staging.replaced)
+            replaced << tree + QLatin1Char('/') + ShellWord(path);
+    } else if (staging.tree) {
+        replaced = TreeCleanupPaths(tree);
+    }
     QStringList freshStages;
     for (const QString &stage : StageFoldersOf(LinuxSwitchEntries(staging))) {
         if (stage != ownStage)
@@ -323,19 +351,25 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
                 if (!staging.apps.contains(app.id))
                     continue;
                 const QString l = QLatin1String(app.launcher);
-                lines << QStringLiteral("put 755 %1/%2 %3/%2").arg(g, l, tree)
-                      << QStringLiteral("mode 755 %1/%2").arg(tree, QLatin1String(app.executable));
+                if (Changes(In(inst, l)))
+                    lines << QStringLiteral("put 755 %1/%2 %3/%2").arg(g, l, tree);
+                // A program that this run does not place keeps its mode from the earlier tree.
+                if (Places(QLatin1String(app.package)))
+                    lines << QStringLiteral("mode 755 %1/%2").arg(tree, QLatin1String(app.executable));
             }
-            if (IsSelected(Vizo))
+            if (IsSelected(Vizo) && Places(QStringLiteral("Vizo.zip")))
                 lines << QStringLiteral("mode 755 %1/Vizo").arg(tree);
             const QString setup = ShellWord(g_setupBaseName);
             const QString setupSh = ShellWord(g_setupBaseName + QStringLiteral(".sh"));
             lines << QStringLiteral("if [ -e %1/Setup ]; then").arg(tree)
                   << QStringLiteral("    mv -fT -- %1/Setup %1/%2 || failed %2").arg(tree, setup)
-                  << QStringLiteral("fi")
-                  << QStringLiteral("put 755 %1/%3 %2/%3").arg(g, tree, setupSh)
-                  << QStringLiteral("mode 755 %1/%2").arg(tree, setup)
-                  << QStringLiteral("put 644 %1/Versions.ini %2/Versions.ini").arg(g, tree);
+                  << QStringLiteral("fi");
+            if (Changes(In(inst, g_setupBaseName + QStringLiteral(".sh"))))
+                lines << QStringLiteral("put 755 %1/%3 %2/%3").arg(g, tree, setupSh);
+            if (Places(QStringLiteral("Setup.zip")))
+                lines << QStringLiteral("mode 755 %1/%2").arg(tree, setup);
+            if (Changes(In(inst, QStringLiteral("Versions.ini"))))
+                lines << QStringLiteral("put 644 %1/Versions.ini %2/Versions.ini").arg(g, tree);
         }
         // The modes of an installed tree, set while nobody else can reach it.
         lines << QStringLiteral("{ chown -hR root:root %1 && chmod -R a-st,u=rwX,go=rX %1; } || failed %2").arg(tree, name);
@@ -353,17 +387,21 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
                 continue;
             const QString d = QLatin1String(app.desktopFile);
             const QString l = QLatin1String(app.launcher);
-            lines << QStringLiteral("put 644 %1/%2 %3").arg(g, d, ShellWord(In(stageOf(In(g_applications, d)), QStringLiteral("new/") + d)))
-                  << QStringLiteral("ln -s -- %1/%2 %3 || failed %2").arg(i, l, ShellWord(In(stageOf(In(g_bin, l)), QStringLiteral("new/") + l)));
+            if (Changes(In(g_applications, d)))
+                lines << QStringLiteral("put 644 %1/%2 %3").arg(g, d, ShellWord(In(stageOf(In(g_applications, d)), QStringLiteral("new/") + d)));
+            if (Changes(In(g_bin, l)))
+                lines << QStringLiteral("ln -s -- %1/%2 %3 || failed %2").arg(i, l, ShellWord(In(stageOf(In(g_bin, l)), QStringLiteral("new/") + l)));
         }
-        lines << QStringLiteral("ln -s -- %1/Manuals %2 || failed Manuals")
-                     .arg(i, ShellWord(In(stageOf(In(DocFolder(), QStringLiteral("Manuals"))), QStringLiteral("new/Manuals"))));
+        if (Changes(In(DocFolder(), QStringLiteral("Manuals"))))
+            lines << QStringLiteral("ln -s -- %1/Manuals %2 || failed Manuals")
+                         .arg(i, ShellWord(In(stageOf(In(DocFolder(), QStringLiteral("Manuals"))), QStringLiteral("new/Manuals"))));
     }
     if (staging.drivers) {
         const QString libStage = In(stageOf(In(g_lib, QStringLiteral("x"))), QStringLiteral("new"));
         const QString rules = LinuxUdevRulesName();
-        lines << QString()
-              << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(rules), ShellWord(In(stageOf(In(g_rulesFolder, rules)), QStringLiteral("new/") + rules)));
+        lines << QString();
+        if (Changes(In(g_rulesFolder, rules)))
+            lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(rules), ShellWord(In(stageOf(In(g_rulesFolder, rules)), QStringLiteral("new/") + rules)));
         for (const char *library : g_driverLibraries)
             lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(QLatin1String(library), ShellWord(In(libStage, QLatin1String(library))));
         for (const auto &link : g_driverLinks)
@@ -371,9 +409,15 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
                          .arg(In(g_lib, QLatin1String(link[1])), ShellWord(In(libStage, QLatin1String(link[0]))), QLatin1String(link[0]));
     }
     const QString logName = QFileInfo(staging.log).fileName();
-    lines << QString()
-          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(In(stageOf(staging.log), QStringLiteral("new/") + logName)))
-          << QStringLiteral("rm -rf -- \"$stage/pkg\"")
+    lines << QString();
+    if (staging.recordStaged) {
+        const QString recordName = QFileInfo(staging.record).fileName();
+        lines << QStringLiteral("put 644 %1/%2 %3")
+                     .arg(g, ShellWord(recordName), ShellWord(In(stageOf(staging.record), QStringLiteral("new/") + recordName)));
+    }
+    if (Changes(staging.log))
+        lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(In(stageOf(staging.log), QStringLiteral("new/") + logName)));
+    lines << QStringLiteral("rm -rf -- \"$stage/pkg\"")
           << QString()
           << QStringLiteral("exit \"$status\"");
     return Lines(lines);

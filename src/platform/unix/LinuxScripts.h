@@ -40,6 +40,8 @@ QString LinuxCleanupScript(const QString &inst);
 // The earlier driver files in /usr/local/lib (other versions of the libraries) that a driver
 // installation removes besides the ones it replaces.
 QStringList LinuxOtherDriverFiles();
+// Whether the file of that name in the drivers package is one that is put in place.
+bool IsLinuxDriverLibrary(const QString &name);
 
 // What one installation puts together before its switch.
 struct LinuxStaging
@@ -55,6 +57,17 @@ struct LinuxStaging
     QString movedFrom;
     // The install log.
     QString log;
+    // The record of the placed packages beside it; empty when the switch leaves it alone. It is
+    // replaced by the one written when recordStaged, and removed otherwise.
+    QString record;
+    bool recordStaged = false;
+    // When byRecord, the tree loses exactly the replaced files (paths below inst) instead of
+    // everything that the chosen parts may have brought.
+    bool byRecord = false;
+    QStringList replaced;
+    // Generated files and links (by their places) that hold exactly their new state already: they
+    // are neither staged nor switched.
+    QStringList inPlace;
     // The packages unpacked into the stage that go into the tree, in download order.
     QStringList packages;
     // The applications that get launchers, desktop entries and links.

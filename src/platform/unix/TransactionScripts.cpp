@@ -89,9 +89,14 @@ QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, 
         const QString name = ShellWord(package.name);
         lines << QStringLiteral("    unpack %1 %2 || failed %2").arg(ShellWord(package.path), name);
     }
+    // An update in which nothing changed unpacks nothing, but still needs its fresh stage.
+    if (packages.isEmpty())
+        lines << QStringLiteral("    :");
     lines << QStringLiteral("else");
     for (const StagedPackage &package : packages)
         lines << QStringLiteral("    failed %1").arg(ShellWord(package.name));
+    if (packages.isEmpty())
+        lines << QStringLiteral("    status=1");
     lines << QStringLiteral("fi") << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));
 }

@@ -2,7 +2,8 @@
 # End to end: installations and a removal through the Linux manager, for real, inside a throw-away
 # system (private mount and network namespaces, overlays over the system folders), as an ordinary
 # user with a password and sudo rights, beside a second user without them, from sample servers on the
-# private loopback (the sample tree, one with a package missing, one with newer shared data).
+# private loopback (the sample tree, one with a package missing, one with newer shared data, the
+# release before the sample tree).
 #
 # usage: linuxinstall.sh PROBE ENTER SAMPLE_ROOT SERVE
 #   PROBE        the test program that drives the manager (tst_linuxinstall, tst_linuxrunfaults)
@@ -93,12 +94,13 @@ EOF_PY
     useradd -m -s /bin/sh "$other"
 
     start_servers "$4" "full=$root" "broken=$broken" "faulty=$faulty" "newer=$newer" "hostile=$hostile" \
-        "hostileqt=$hostileqt"
+        "hostileqt=$hostileqt" "release1=$root-older" "release2=$root"
     run_probe INSTALLTEST_SERVER="$(server_url full)" INSTALLTEST_BROKEN_SERVER="$(server_url broken)" \
         INSTALLTEST_FAULTY_SERVER="$(server_url faulty)" INSTALLTEST_READONLY_DIR="$readonly_dir" \
         INSTALLTEST_NEWER_SERVER="$(server_url newer)" INSTALLTEST_NEWER_TREE="$newer/Setup_install" \
         INSTALLTEST_OTHER="$other" INSTALLTEST_HOSTILE_SERVER="$(server_url hostile)" \
-        INSTALLTEST_HOSTILE_QT_SERVER="$(server_url hostileqt)"
+        INSTALLTEST_HOSTILE_QT_SERVER="$(server_url hostileqt)" INSTALLTEST_UPDATE_FROM="$(server_url release1)" \
+        INSTALLTEST_UPDATE_TO="$(server_url release2)" INSTALLTEST_UPDATE_LOG=/run/sandbox/server-release2.log
 fi
 
 [ $# -eq 4 ] || { sed -n '7,12p' "$0" >&2; exit 2; }

@@ -6,9 +6,11 @@
 #include "SelectionFixture.h"
 #include "SetupState.h"
 #include "TextTables.h"
+#include "TransactionScripts.h"
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The generated files and the privileged commands of a clean-up and a finished installation,
@@ -25,6 +27,7 @@ private slots:
     void generatedFiles();
     void packages_data();
     void packages();
+    void updateByRecord();
 };
 
 void tst_CLinuxSetupManager::initTestCase()
@@ -166,4 +169,52 @@ void tst_CLinuxSetupManager::packages()
 }
 
 QTEST_MAIN(tst_CLinuxSetupManager)
+// An update that knows from the record what the replaced packages placed: the tree loses exactly those
+// files, whatever their names, and what holds its new state already is neither staged nor switched.
+void tst_CLinuxSetupManager::updateByRecord()
+{
+    ApplySelection(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox", "Stagel=Stagel" }, true, true, false);
+    // The brand names as a manager derives them.
+    CLinuxSetupManager manager;
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    LinuxStaging staging;
+    staging.inst = QStringLiteral("/usr/local/bin/Halvexa");
+    staging.generated = dir.path();
+    staging.earlier = staging.inst;
+    staging.log = QStringLiteral("/usr/local/Halvexa.log");
+    staging.record = QStringLiteral("/usr/local/Halvexa.packages");
+    staging.recordStaged = true;
+    staging.tree = true;
+    staging.packages = QStringList { QStringLiteral("Cuebox.zip") };
+    staging.apps = { Cuebox, Stagel };
+    staging.byRecord = true;
+    staging.replaced = QStringList { QStringLiteral("Cuebox"), QStringLiteral("Data/a \"b\" $c `d`.txt") };
+    staging.inPlace = QStringList { QStringLiteral("/usr/share/applications/stagel.desktop"), QStringLiteral("/usr/bin/Stagel.sh"),
+                                    QStringLiteral("/usr/local/bin/Halvexa/Stagel.sh"), staging.log };
+
+    const QString script = LinuxAssembleScript(staging);
+    const QString path = dir.filePath(QStringLiteral("assemble.sh"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) == script.toUtf8().size());
+    file.close();
+    QCOMPARE(Findings(QStringLiteral("shellcheck"), { QStringLiteral("-s"), QStringLiteral("sh"), path }), QString());
+    QVERIFY2(script.contains(QStringLiteral("remove \\\n    \"$tree\"/\"Cuebox\" \\\n    \"$tree\"/\"Data/a \\\"b\\\" \\$c \\`d\\`.txt\"\n")),
+             qPrintable(script));
+    // Nothing by pattern: Stagel's program and the shared files stay as they are.
+    QVERIFY(!script.contains(QStringLiteral("*.ini")) && !script.contains(QStringLiteral("\"$tree\"/System")));
+    QVERIFY(!script.contains(QStringLiteral("mode 755 \"$tree\"/Stagel")));
+    QVERIFY(script.contains(QStringLiteral("mode 755 \"$tree\"/Cuebox")));
+    QVERIFY(!script.contains(QStringLiteral("stagel.desktop")) && !script.contains(QStringLiteral("Stagel.sh")));
+    QVERIFY(script.contains(QStringLiteral("cuebox.desktop")) && script.contains(QStringLiteral("Halvexa.packages")));
+    QVERIFY(!script.contains(QStringLiteral("Halvexa.log")));
+
+    QStringList destinations;
+    for (const SwitchEntry &entry : LinuxSwitchEntries(staging))
+        destinations << entry.destination;
+    QCOMPARE(destinations, QStringList({ staging.inst, QStringLiteral("/usr/share/applications/cuebox.desktop"),
+                                         QStringLiteral("/usr/bin/Cuebox.sh"), QStringLiteral("/usr/share/doc/Halvexa/Manuals"),
+                                         staging.record }));
+}
+
 #include "tst_clinuxsetupmanager.moc"
