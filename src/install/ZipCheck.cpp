@@ -1,9 +1,9 @@
 #include "ZipCheck.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfileinfo.h>
+#include "CZipReader.h"
 
 #include <QStringList>
+#include <QTextCodec>
 
 namespace {
 
@@ -24,14 +24,14 @@ bool IsPlainName(const QString &name)
     return !parts.contains(QStringLiteral(".."));
 }
 
-bool IsPlainEntry(const QuaZipFileInfo64 &info)
+bool IsPlainEntry(const ZipEntryInfo &info)
 {
-    if (!IsPlainName(info.name))
+    if (!IsPlainName(info.Name(QTextCodec::codecForLocale())))
         return false;
-    const int host = info.versionCreated >> 8;
+    const int host = info.madeBy >> 8;
     if (host != HostUnix && host != HostMacOsX)
         return true;
-    const quint32 mode = info.externalAttr >> 16;
+    const quint32 mode = info.externalAttributes >> 16;
     const quint32 type = mode & TypeMask;
     // Archivers that store no mode leave the upper half empty.
     return mode == 0 || ((type == RegularFile || type == Folder || type == 0) && (mode & SetIdBits) == 0);
@@ -41,17 +41,13 @@ bool IsPlainEntry(const QuaZipFileInfo64 &info)
 
 bool IsWholeZip(const QString &path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    CZipReader zip(path);
+    if (!zip.Open())
         return false;
-    bool plain = true;
-    bool more = zip.goToFirstFile();
-    while (more && plain) {
-        QuaZipFileInfo64 info;
-        plain = zip.getCurrentFileInfo(&info) && IsPlainEntry(info);
-        more = plain && zip.goToNextFile();
+    ZipEntryInfo info;
+    while (zip.Next(info)) {
+        if (!IsPlainEntry(info))
+            return false;
     }
-    const bool whole = plain && zip.getZipError() == UNZ_OK;
-    zip.close();
-    return whole;
+    return zip.AtEnd();
 }
