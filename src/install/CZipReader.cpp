@@ -250,10 +250,11 @@ bool CZipReader::ReadLocalHeader(const ZipEntryInfo &entry, quint64 &dataStart)
     const char *header = At(m_data, offset, LocalSize);
     if (!header || Get32(header) != LocalSignature)
         return Fail(QStringLiteral("damaged entry header"));
-    // The local header must describe the same entry as the directory, unless its sizes follow the data.
+    // The local header must describe the same entry as the directory, unless it says that its
+    // sizes follow the data.
     const auto same = [](quint64 local, quint64 central) { return local == central || local == InZip64; };
     if (Get16(header + 8) != entry.method || quint64(Get16(header + 26)) != quint64(entry.name.size())
-        || (!(entry.flags & DescriptorFlag)
+        || (!(Get16(header + 6) & DescriptorFlag)
             && (Get32(header + 14) != entry.crc || !same(Get32(header + 18), entry.compressedSize)
                 || !same(Get32(header + 22), entry.size))))
         return Fail(QStringLiteral("entry header differs from the directory"));
