@@ -345,6 +345,8 @@ bool Compare(const QString &self, const QString &work, const QString &archive, i
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Each round shows as it ends, also when the output goes to a log.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--extract"))
         return ExtractAndReport(arguments.at(2));
