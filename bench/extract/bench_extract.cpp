@@ -1,10 +1,12 @@
-// Builds two archives in a scratch folder: 20,000 small files in nested folders, and one of about
-// 1 GiB (thousands of small files and one large binary entry). Each is extracted by CZipExtractor,
-// unzip and bsdtar, each in a process of its own, in rounds that rotate which tool goes first.
-// Prints the median of the per-round ratios against each tool, the extractor's peak memory, and
-// checks that all three wrote the same files byte for byte.
+// Builds archives of the shapes packages come in, in a scratch folder: one 1 GiB stored entry, one
+// 1 GiB deflated entry, 20,000 small files with folder entries, 50,000 small files, and a mixed
+// package (libraries, plugins, documents, icons). Each is extracted by CZipExtractor, unzip and
+// bsdtar, each in a process of its own, in rounds that rotate which tool goes first. Prints the
+// median of the per-round ratios against each tool beside its target, the extractor's peak
+// memory, and checks that all three wrote the same files byte for byte.
 //
-//   bench_extract [folder] [small|big]   both archives by default; makes its scratch folder inside
+//   bench_extract [folder] [stored|deflated|folders|many|mixed]
+//                                        all archives by default; makes its scratch folder inside
 //                                        folder (default: the system's temporary folder) and
 //                                        removes only that afterwards
 
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -34,9 +37,8 @@
 
 namespace {
 
-constexpr int SmallFileCount = 6000;
-constexpr qint64 LargeEntrySize = 1280ll * 1024 * 1024;
-constexpr int ManySmallCount = 20000;
+constexpr qint64 GiB = 1024ll * 1024 * 1024;
+constexpr qint64 MiB = 1024 * 1024;
 constexpr int BlockSize = 64 * 1024;
 
 // xorshift64: fast, reproducible filler.
@@ -51,6 +53,7 @@ public:
         m_state ^= m_state << 17;
         return m_state;
     }
+    qint64 Between(qint64 low, qint64 high) { return low + qint64(Next() % quint64(high - low + 1)); }
     void Random(char *data, int size)
     {
         for (int k = 0; k + 8 <= size; k += 8) {
@@ -77,63 +80,136 @@ private:
     quint64 m_state;
 };
 
-bool AddEntry(QuaZip &zip, const QString &name, qint64 size, Filler &filler)
+enum class Content
 {
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, Z_BEST_SPEED))
-        return false;
-    QByteArray block(BlockSize, Qt::Uninitialized);
-    for (qint64 written = 0, index = 0; written < size; written += block.size(), ++index) {
-        const int count = int(std::min<qint64>(BlockSize, size - written));
-        // Two blocks in three are incompressible, like the binaries of a real package.
-        if (size > BlockSize && index % 3 != 2) {
-            block.resize(count);
-            filler.Random(block.data(), count);
-        } else {
-            block = filler.Text(count);
-        }
-        if (file.write(block) != block.size())
-            return false;
+    Text,   // profiles, manuals as text
+    Binary, // programs and libraries: two blocks in three incompressible
+    Packed  // already compressed (images, documents): incompressible throughout
+};
+
+// Writes an archive entry by entry; with folder entries, each folder gets its own entry before
+// the first file in it, as archivers that walk a tree write them.
+class ArchiveWriter
+{
+public:
+    ArchiveWriter(const QString &path, quint64 seed, bool folderEntries)
+        : m_zip(path), m_filler(seed), m_folderEntries(folderEntries)
+    {
+        m_ok = m_zip.open(QuaZip::mdCreate);
     }
-    file.close();
-    return file.getZipError() == UNZ_OK;
+
+    Filler &Random() { return m_filler; }
+
+    void Add(const QString &name, qint64 size, Content content, bool stored = false)
+    {
+        if (m_ok && m_folderEntries)
+            AddFolders(name);
+        if (!m_ok)
+            return;
+        QuaZipFile file(&m_zip);
+        m_ok = file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED, Z_BEST_SPEED);
+        QByteArray block(BlockSize, Qt::Uninitialized);
+        for (qint64 written = 0, index = 0; m_ok && written < size; written += block.size(), ++index) {
+            const int count = int(std::min<qint64>(BlockSize, size - written));
+            const bool random = content == Content::Packed || (content == Content::Binary && size > BlockSize && index % 3 != 2);
+            if (random) {
+                block.resize(count);
+                m_filler.Random(block.data(), count);
+            } else {
+                block = m_filler.Text(count);
+            }
+            m_ok = file.write(block) == block.size();
+        }
+        file.close();
+        m_ok = m_ok && file.getZipError() == UNZ_OK;
+    }
+
+    bool Finish()
+    {
+        m_zip.close();
+        return m_ok && m_zip.getZipError() == UNZ_OK;
+    }
+
+private:
+    void AddFolders(const QString &name)
+    {
+        for (int slash = name.indexOf(QLatin1Char('/')); slash > 0 && m_ok; slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+            const QString folder = name.left(slash + 1);
+            if (m_folders.contains(folder))
+                continue;
+            m_folders.insert(folder);
+            QuaZipFile entry(&m_zip);
+            m_ok = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(folder), nullptr, 0, 0, 0);
+            entry.close();
+        }
+    }
+
+    QuaZip m_zip;
+    Filler m_filler;
+    bool m_folderEntries;
+    QSet<QString> m_folders;
+    bool m_ok = false;
+};
+
+bool BuildStored(const QString &path)
+{
+    ArchiveWriter archive(path, 0x5eed, false);
+    archive.Add(QStringLiteral("Big/payload.bin"), GiB, Content::Packed, true);
+    return archive.Finish();
 }
 
-bool BuildBigArchive(const QString &path)
+bool BuildDeflated(const QString &path)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    Filler filler(0x5eed);
-    for (int k = 0; k < SmallFileCount; ++k) {
-        const QString name = QStringLiteral("Files/group%1/file%2.txt").arg(k / 100, 2, 10, QLatin1Char('0')).arg(k);
-        if (!AddEntry(zip, name, 512 + qint64(filler.Next() % (24 * 1024)), filler))
-            return false;
-    }
-    if (!AddEntry(zip, QStringLiteral("Big/payload.bin"), LargeEntrySize, filler))
-        return false;
-    zip.close();
-    return zip.getZipError() == UNZ_OK;
+    ArchiveWriter archive(path, 0xdef1, false);
+    archive.Add(QStringLiteral("Big/payload.bin"), GiB, Content::Binary);
+    return archive.Finish();
 }
 
 // Many small files three folders deep, as fixture profiles and manuals come: where the time goes
 // per entry rather than per byte.
-bool BuildSmallFilesArchive(const QString &path)
+bool BuildSmallFiles(const QString &path, int count, bool folderEntries)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    Filler filler(0xf11e5);
-    for (int k = 0; k < ManySmallCount; ++k) {
+    ArchiveWriter archive(path, 0xf11e5, folderEntries);
+    for (int k = 0; k < count; ++k) {
         const QString name = QStringLiteral("Profiles/maker%1/series%2/fixture%3.xml")
                                  .arg(k / 1000, 2, 10, QLatin1Char('0'))
                                  .arg(k / 50 % 20, 2, 10, QLatin1Char('0'))
                                  .arg(k);
-        if (!AddEntry(zip, name, 64 + qint64(filler.Next() % 4096), filler))
-            return false;
+        archive.Add(name, archive.Random().Between(64, 4160), Content::Text);
     }
-    zip.close();
-    return zip.getZipError() == UNZ_OK;
+    return archive.Finish();
+}
+
+bool BuildFolders(const QString &path)
+{
+    return BuildSmallFiles(path, 20000, true);
+}
+
+bool BuildMany(const QString &path)
+{
+    return BuildSmallFiles(path, 50000, false);
+}
+
+// An application package: libraries and plugins deflated, documents half text and half already
+// compressed, icons stored as archivers keep images that do not shrink.
+bool BuildMixed(const QString &path)
+{
+    ArchiveWriter archive(path, 0x313ed, true);
+    Filler &random = archive.Random();
+    for (int k = 0; k < 40; ++k)
+        archive.Add(QStringLiteral("lib/libHx%1.so.5").arg(k), random.Between(2 * MiB, 8 * MiB), Content::Binary);
+    for (int k = 0; k < 300; ++k)
+        archive.Add(QStringLiteral("plugins/group%1/libplugin%2.so").arg(k / 30).arg(k), random.Between(50 * 1024, 500 * 1024),
+                    Content::Binary);
+    for (int k = 0; k < 60; ++k) {
+        const bool text = k % 2;
+        archive.Add(QStringLiteral("Manuals/lang%1/manual%2.%3").arg(k / 4).arg(k).arg(text ? QStringLiteral("html") : QStringLiteral("pdf")),
+                    random.Between(MiB, 4 * MiB), text ? Content::Text : Content::Packed, !text);
+    }
+    for (int k = 0; k < 3000; ++k)
+        archive.Add(QStringLiteral("icons/%1x%1/icon%2.png").arg(16 << (k % 5)).arg(k), random.Between(1024, 16 * 1024),
+                    Content::Packed, true);
+    return archive.Finish();
 }
 
 // Relative path and content digest of every file below root: both tools must write the same bytes.
@@ -203,7 +279,15 @@ double Median(std::vector<double> values)
 }
 
 // Extracts archive with each tool per round, the first tool rotating from round to round.
-bool Compare(const QString &self, const QString &work, const QString &archive, int rounds)
+// A target of 0 means the ratio is shown for reference only.
+QString Figure(const char *against, double ratio, double target)
+{
+    const QString figure = QStringLiteral("ExtractHere/%1 %2").arg(QLatin1String(against)).arg(ratio, 0, 'f', 2);
+    return target > 0 ? figure + QStringLiteral(" (target <= %1)").arg(target, 0, 'f', 2) : figure + QStringLiteral(" (no target)");
+}
+
+bool Compare(const QString &self, const QString &work, const QString &archive, int rounds, double unzipTarget,
+             double bsdtarTarget)
 {
     QVector<Tool> tools = { { "ExtractHere", work + QStringLiteral("/ours") },
                             { "unzip", work + QStringLiteral("/unzip") },
@@ -248,8 +332,8 @@ bool Compare(const QString &self, const QString &work, const QString &archive, i
         printf("  round %d (first: %s): ExtractHere %.3f s, unzip %.3f s, bsdtar %.3f s\n", round + 1,
                tools[round % 3].name, ms[0] / 1000.0, ms[1] / 1000.0, ms[2] / 1000.0);
     }
-    printf("  median of paired ratios: ExtractHere/unzip %.2f (target <= 1.00), ExtractHere/bsdtar %.2f (target <= 1.20)\n",
-           Median(toUnzip), Median(toBsdtar));
+    printf("  median of paired ratios: %s, %s\n", qPrintable(Figure("unzip", Median(toUnzip), unzipTarget)),
+           qPrintable(Figure("bsdtar", Median(toBsdtar), bsdtarTarget)));
     printf("  ExtractHere peak resident memory: %s (target < 64 MiB)\n", peak.trimmed().constData());
     for (const Tool &tool : qAsConst(tools))
         QDir(tool.folder).removeRecursively();
@@ -261,6 +345,8 @@ bool Compare(const QString &self, const QString &work, const QString &archive, i
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Each round shows as it ends, also when the output goes to a log.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--extract"))
         return ExtractAndReport(arguments.at(2));
@@ -280,10 +366,15 @@ int main(int argc, char *argv[])
         const char *title;
         bool (*build)(const QString &);
         int rounds;
+        double unzipTarget;
+        double bsdtarTarget;
     };
     const Case cases[] = {
-        { "small", "20,000 small files in nested folders", BuildSmallFilesArchive, 9 },
-        { "big", "6,000 small files and one 1.25 GiB entry", BuildBigArchive, 3 },
+        { "stored", "one 1 GiB stored entry", BuildStored, 5, 0, 1.0 },
+        { "deflated", "one 1 GiB deflated entry", BuildDeflated, 5, 0, 1.0 },
+        { "folders", "20,000 small files with folder entries", BuildFolders, 7, 1.0, 0 },
+        { "many", "50,000 small files", BuildMany, 5, 1.0, 0 },
+        { "mixed", "libraries, plugins, documents and icons", BuildMixed, 5, 1.0, 1.0 },
     };
     for (const Case &c : cases) {
         if (!only.isEmpty() && only != QLatin1String(c.key))
@@ -297,7 +388,7 @@ int main(int argc, char *argv[])
         }
         printf("%s: archive %.1f MiB, built in %.1f s\n", c.title, double(QFileInfo(archive).size()) / (1024 * 1024),
                double(buildTime.elapsed()) / 1000);
-        if (!Compare(app.applicationFilePath(), work, archive, c.rounds))
+        if (!Compare(app.applicationFilePath(), work, archive, c.rounds, c.unzipTarget, c.bsdtarTarget))
             return 1;
         QFile::remove(archive);
     }

@@ -1,5 +1,7 @@
 #include "CZipExtractor.h"
 
+#include "CZipReader.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -7,11 +9,6 @@
 #include <QSet>
 #include <QTextCodec>
 
-#include <quazip/quazip.h>
-#include <quazip/unzip.h>
-
-#include <cstring>
-#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <stdio.h>
@@ -20,12 +17,9 @@
 
 namespace {
 
-// Entries are copied in blocks of this size, so that memory stays bounded for any entry.
-constexpr unsigned CopyBlockSize = 256 * 1024;
-// The longest entry name the zip library hands over whole; a longer one it would cut.
-constexpr int MaxNameBytes = QuaZip::MAX_FILE_NAME_LENGTH;
-// General purpose bit 11: the entry's name is UTF-8.
-constexpr uLong Utf8NameFlag = 1u << 11;
+// The longest entry name taken. The packages' names stay far below it; a longer one is a broken
+// entry, as it always was here.
+constexpr int MaxNameBytes = 256;
 
 bool IsSeparator(QChar c)
 {
@@ -118,7 +112,7 @@ bool OpenPartFile(QFile &file, const QString &target)
 class EntryWriter
 {
 public:
-    explicit EntryWriter(unzFile zip) : m_zip(zip), m_buffer(CopyBlockSize)
+    explicit EntryWriter(CZipReader &zip) : m_zip(zip)
     {
 #ifdef Q_OS_UNIX
         // An installed file is readable by everyone; only a mask that says otherwise costs a call per file.
@@ -128,24 +122,24 @@ public:
 #endif
     }
 
-    // Copies the current entry to target. The data go to a file beside target that replaces it
-    // only when the entry was read intact and written whole, so a damaged entry or a full disk
-    // leaves an earlier file as it was.
-    bool Write(const QString &target)
+    // Copies the entry to target. The data go to a file beside target that replaces it only when
+    // the entry was read intact (sizes and checksum) and written whole, so a damaged entry or a
+    // full disk leaves an earlier file as it was.
+    bool Write(const ZipEntryInfo &entry, const QString &target)
     {
-        const int opened = unzOpenCurrentFile(m_zip);
-        if (opened != UNZ_OK) {
-            qDebug() << opened;
-            return false;
-        }
         QFile file;
-        const bool written = OpenPartFile(file, target) && Copy(file);
-        // Closing the entry compares the checksum of what was read with the stored one.
-        const int closed = unzCloseCurrentFile(m_zip);
-        if (!written || closed != UNZ_OK) {
-            qDebug() << closed;
-            if (file.isOpen())
-                file.remove();
+        if (!OpenPartFile(file, target))
+            return false;
+        const bool copied = m_zip.ReadData(entry, [&file](const char *data, qint64 size) {
+            if (file.write(data, size) == size)
+                return true;
+            qDebug() << file.errorString();
+            return false;
+        });
+        if (!copied) {
+            if (!m_zip.ErrorString().isEmpty())
+                qDebug() << m_zip.ErrorString();
+            file.remove();
             return false;
         }
         file.close();
@@ -164,25 +158,7 @@ public:
     }
 
 private:
-    bool Copy(QFile &file)
-    {
-        for (;;) {
-            const int count = unzReadCurrentFile(m_zip, m_buffer.data(), CopyBlockSize);
-            if (count < 0) {
-                qDebug() << count;
-                return false;
-            }
-            if (count == 0)
-                return true;
-            if (file.write(m_buffer.data(), count) != count) {
-                qDebug() << file.errorString();
-                return false;
-            }
-        }
-    }
-
-    unzFile m_zip;
-    std::vector<char> m_buffer;
+    CZipReader &m_zip;
     bool m_fixPermissions = false;
 };
 
@@ -190,33 +166,24 @@ private:
 
 bool CZipExtractor::ExtractHere(const QString &zipFile)
 {
-    QuaZip zip(zipFile);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        qDebug() << zip.getZipError();
+    CZipReader zip(zipFile);
+    if (!zip.Open()) {
+        qDebug() << zip.ErrorString();
         return false;
     }
     // Names without the UTF-8 flag are in the code page of the archivers the packages were made with.
     QTextCodec *codepage = QTextCodec::codecForName("IBM866");
-    unzFile unz = zip.getUnzFile();
     const QString base = QFileInfo(zipFile).path() + QLatin1Char('/');
     FolderMaker folders;
-    EntryWriter writer(unz);
-    char nameBytes[MaxNameBytes];
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        unz_file_info64 info;
-        const int error = unzGetCurrentFileInfo64(unz, &info, nameBytes, MaxNameBytes, nullptr, 0, nullptr, 0);
-        if (error != UNZ_OK) {
-            qDebug() << error;
+    EntryWriter writer(zip);
+    ZipEntryInfo entry;
+    while (zip.Next(entry)) {
+        // A NUL would cut the name on the way to the file system.
+        if (entry.name.size() > MaxNameBytes || entry.name.contains('\0')) {
+            qDebug() << "entry name too long or broken:" << entry.name.left(MaxNameBytes);
             return false;
         }
-        // A longer name would arrive cut and name another file; a NUL would cut it on the way
-        // to the file system.
-        if (info.size_filename > uLong(MaxNameBytes) || std::memchr(nameBytes, 0, info.size_filename)) {
-            qDebug() << "entry name cut or broken:" << QByteArray(nameBytes, int(qMin<uLong>(info.size_filename, MaxNameBytes)));
-            return false;
-        }
-        const QString name = (info.flag & Utf8NameFlag) ? QString::fromUtf8(nameBytes, int(info.size_filename))
-                                                         : codepage->toUnicode(nameBytes, int(info.size_filename));
+        const QString name = entry.Name(codepage);
         if (!StaysBelowBase(name)) {
             qDebug() << "entry outside the archive's folder:" << name;
             return false;
@@ -228,13 +195,13 @@ bool CZipExtractor::ExtractHere(const QString &zipFile)
                 return false;
             continue;
         }
-        if (!folders.Make(target.left(target.lastIndexOf(QLatin1Char('/')))) || !writer.Write(target))
+        if (!folders.Make(target.left(target.lastIndexOf(QLatin1Char('/')))) || !writer.Write(entry, target))
             return false;
     }
     // The walk also ends on a damaged directory; that is not a complete extraction.
-    const bool complete = zip.getZipError() == UNZ_OK;
-    if (!complete)
-        qDebug() << zip.getZipError();
-    zip.close();
-    return complete;
+    if (!zip.AtEnd()) {
+        qDebug() << zip.ErrorString();
+        return false;
+    }
+    return true;
 }

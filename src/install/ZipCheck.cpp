@@ -1,9 +1,9 @@
 #include "ZipCheck.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfileinfo.h>
+#include "CZipReader.h"
 
 #include <QStringList>
+#include <QTextCodec>
 
 namespace {
 
@@ -24,14 +24,14 @@ bool IsPlainName(const QString &name)
     return !parts.contains(QStringLiteral(".."));
 }
 
-bool IsPlainEntry(const QuaZipFileInfo64 &info)
+bool IsPlainEntry(const ZipEntryInfo &info)
 {
-    if (!IsPlainName(info.name))
+    if (!IsPlainName(info.Name(QTextCodec::codecForLocale())))
         return false;
-    const int host = info.versionCreated >> 8;
+    const int host = info.madeBy >> 8;
     if (host != HostUnix && host != HostMacOsX)
         return true;
-    const quint32 mode = info.externalAttr >> 16;
+    const quint32 mode = info.externalAttributes >> 16;
     const quint32 type = mode & TypeMask;
     // Archivers that store no mode leave the upper half empty.
     return mode == 0 || ((type == RegularFile || type == Folder || type == 0) && (mode & SetIdBits) == 0);
@@ -41,19 +41,15 @@ bool IsPlainEntry(const QuaZipFileInfo64 &info)
 
 bool IsWholeZip(const QString &path, QList<ZipFile> *files)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    CZipReader zip(path);
+    if (!zip.Open())
         return false;
-    bool plain = true;
-    bool more = zip.goToFirstFile();
-    while (more && plain) {
-        QuaZipFileInfo64 info;
-        plain = zip.getCurrentFileInfo(&info) && IsPlainEntry(info);
-        if (plain && files && !info.name.endsWith(QLatin1Char('/')))
-            *files << ZipFile { info.name, qint64(info.uncompressedSize) };
-        more = plain && zip.goToNextFile();
+    ZipEntryInfo info;
+    while (zip.Next(info)) {
+        if (!IsPlainEntry(info))
+            return false;
+        if (files && !info.name.endsWith('/'))
+            *files << ZipFile { info.Name(QTextCodec::codecForLocale()), qint64(info.size) };
     }
-    const bool whole = plain && zip.getZipError() == UNZ_OK;
-    zip.close();
-    return whole;
+    return zip.AtEnd();
 }

@@ -1,29 +1,30 @@
 #include "ZipEntry.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include "CZipReader.h"
+
+#include <QTextCodec>
 
 QByteArray ReadZipEntry(const QString &path, const QString &entry, qint64 maxSize)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    CZipReader zip(path);
+    if (!zip.Open())
         return QByteArray();
-    QByteArray data;
-    if (zip.setCurrentFile(entry, QuaZip::csSensitive)) {
-        QuaZipFile file(&zip);
+    QTextCodec *codepage = QTextCodec::codecForLocale();
+    ZipEntryInfo info;
+    while (zip.Next(info)) {
+        if (info.Name(codepage) != entry)
+            continue;
         // The size the directory gives is checked before anything is read, so that a small package
-        // cannot unfold into a large read.
-        if (file.open(QIODevice::ReadOnly)) {
-            if (file.usize() >= 0 && file.usize() <= maxSize) {
-                data = file.read(maxSize + 1);
-                if (data.size() != file.usize() || file.getZipError() != UNZ_OK)
-                    data.clear();
-            }
-            file.close();
-            if (file.getZipError() != UNZ_OK)
-                data.clear();
-        }
+        // cannot unfold into a large read; the reader holds the data to that size.
+        if (maxSize < 0 || info.size > quint64(maxSize))
+            return QByteArray();
+        QByteArray data;
+        data.reserve(int(info.size));
+        const bool whole = zip.ReadData(info, [&data](const char *block, qint64 size) {
+            data.append(block, int(size));
+            return true;
+        });
+        return whole ? data : QByteArray();
     }
-    zip.close();
-    return data;
+    return QByteArray();
 }

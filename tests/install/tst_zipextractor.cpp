@@ -39,6 +39,29 @@ bool WriteFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+void Put32(QByteArray &archive, int at, quint32 value)
+{
+    qToLittleEndian(value, archive.data() + at);
+}
+
+quint32 Get32(const QByteArray &archive, int at)
+{
+    return qFromLittleEndian<quint32>(archive.constData() + at);
+}
+
+// Runs a small Python program that writes an archive to the path given as its first argument;
+// Python's zip writer is made independently of the reader under test.
+bool RunPython(const QString &program, const QStringList &arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), QStringList { QStringLiteral("-c"), program } + arguments);
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        qWarning() << python.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
 #ifdef Q_OS_UNIX
 // Lowers the largest file this process may write, so that writes fail as on a full disk.
 class FileSizeLimit
@@ -79,6 +102,9 @@ private slots:
     void stopsAtUnsafeName_data();
     void stopsAtUnsafeName();
     void stopsAtCorruptEntry();
+    void checksLargeEntries_data();
+    void checksLargeEntries();
+    void readsZip64Fields();
     void longNames_data();
     void longNames();
     void stopsWhenTargetCannotBeWritten_data();
@@ -239,6 +265,118 @@ void tst_ZipExtractor::stopsAtCorruptEntry()
     QVERIFY(!CZipExtractor().ExtractHere(zipPath));
     QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("broken.zip"), QStringLiteral("first.txt") }));
     QCOMPARE(ReadAll(dir.filePath(QStringLiteral("first.txt"))), QByteArray("first"));
+}
+
+void tst_ZipExtractor::checksLargeEntries_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("left");
+
+    const QStringList all { QStringLiteral("broken.zip"), QStringLiteral("first.txt"), QStringLiteral("second.bin"),
+                            QStringLiteral("third.txt") };
+    const QStringList firstOnly { QStringLiteral("broken.zip"), QStringLiteral("first.txt") };
+    for (const bool stored : { true, false }) {
+        const char *method = stored ? "stored" : "deflated";
+        QTest::addRow("%s, intact: extracted whole", method) << stored << QString() << all;
+        QTest::addRow("%s, a byte changed in the last block", method) << stored << "byte" << firstOnly;
+        QTest::addRow("%s, CRC-32 in both headers changed", method) << stored << "crc" << firstOnly;
+        QTest::addRow("%s, both headers state one byte less", method) << stored << "shorter" << firstOnly;
+        QTest::addRow("%s, both headers state one byte more", method) << stored << "longer" << firstOnly;
+        QTest::addRow("%s, data stated past the directory", method) << stored << "past" << firstOnly;
+        QTest::addRow("%s, directory and entry header disagree on the size", method) << stored << "disagree" << firstOnly;
+        QTest::addRow("%s, archive cut within the entry", method) << stored << "cut"
+                                                                   << QStringList { QStringLiteral("broken.zip") };
+        QTest::addRow("%s, end record counts an entry more", method) << stored << "count" << all;
+    }
+}
+
+void tst_ZipExtractor::checksLargeEntries()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, damage);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QString zipPath = dir.filePath(QStringLiteral("broken.zip"));
+    // Several read blocks long and not a multiple of one, with a text part that deflates.
+    const QByteArray large = BinaryData(2 * 1024 * 1024 + 123, 3) + QByteArray("fixture channel ").repeated(40000);
+    QVERIFY(WriteZip(zipPath, { { QStringLiteral("first.txt"), "first" },
+                                { QStringLiteral("second.bin"), large },
+                                { QStringLiteral("third.txt"), "third" } },
+                     "IBM866", stored));
+    QByteArray archive = ReadAll(zipPath);
+    const int local = archive.indexOf("second.bin") - 30;
+    const int central = archive.lastIndexOf("second.bin") - 46;
+    const int end = archive.lastIndexOf("PK\x05\x06");
+    QVERIFY(local >= 0 && central > local && end > central);
+    const int data = local + 30 + int(archive.at(local + 26)) + (uchar(archive.at(local + 28)) | uchar(archive.at(local + 29)) << 8);
+    const quint32 compressed = Get32(archive, central + 20);
+    QCOMPARE(Get32(archive, local + 18), compressed);
+    const auto inBoth = [&](int field, quint32 value) {
+        Put32(archive, local + field - 2, value);
+        Put32(archive, central + field, value);
+    };
+    if (damage == QLatin1String("byte"))
+        archive[data + int(compressed) - 1000] = char(archive.at(data + int(compressed) - 1000) ^ 0x20);
+    else if (damage == QLatin1String("crc"))
+        inBoth(16, Get32(archive, central + 16) ^ 1);
+    else if (damage == QLatin1String("shorter") || damage == QLatin1String("longer")) {
+        const quint32 size = damage == QLatin1String("shorter") ? quint32(large.size() - 1) : quint32(large.size() + 1);
+        inBoth(24, size);
+        if (stored)
+            inBoth(20, size);
+    } else if (damage == QLatin1String("past")) {
+        const quint32 past = compressed + quint32(central - (data + int(compressed))) + 1;
+        inBoth(20, past);
+        if (stored)
+            inBoth(24, past);
+    } else if (damage == QLatin1String("disagree")) {
+        Put32(archive, central + 24, quint32(large.size() + 1));
+    } else if (damage == QLatin1String("cut")) {
+        archive.truncate(data + 1024 * 1024 + 1);
+    } else if (damage == QLatin1String("count")) {
+        archive[end + 8] = char(archive.at(end + 8) + 1);
+        archive[end + 10] = char(archive.at(end + 10) + 1);
+    }
+    QVERIFY(WriteFile(zipPath, archive));
+
+    QCOMPARE(CZipExtractor().ExtractHere(zipPath), damage.isEmpty());
+    QCOMPARE(Listing(dir.path()), left);
+    if (left.contains(QStringLiteral("second.bin")))
+        QVERIFY(ReadAll(dir.filePath(QStringLiteral("second.bin"))) == large);
+}
+
+void tst_ZipExtractor::readsZip64Fields()
+{
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    const QString zipPath = dir.filePath(QStringLiteral("zip64.zip"));
+    // With its limits lowered, Python's writer keeps every size, offset and count in the zip64
+    // fields and leaves all bits set in the 32-bit ones, as it would for entries above 4 GiB.
+    const QByteArray large = BinaryData(1536 * 1024 + 5, 4);
+    const QString dataPath = dir.filePath(QStringLiteral("large.data"));
+    QVERIFY(WriteFile(dataPath, large));
+    QVERIFY(RunPython(QStringLiteral(R"py(
+import sys, zipfile
+zipfile.ZIP64_LIMIT = 0
+zipfile.ZIP_FILECOUNT_LIMIT = 0
+large = open(sys.argv[2], "rb").read()
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("Data/a.txt", "alpha", zipfile.ZIP_DEFLATED)
+    z.writestr("Data/large.bin", large, zipfile.ZIP_STORED)
+    z.writestr("packed.bin", large, zipfile.ZIP_DEFLATED)
+)py"), { zipPath, dataPath }));
+    QVERIFY(QFile::remove(dataPath));
+    QVERIFY(ReadAll(zipPath).contains("PK\x06\x06"));
+
+    QVERIFY(CZipExtractor().ExtractHere(zipPath));
+    QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("Data/"), QStringLiteral("Data/a.txt"),
+                                                QStringLiteral("Data/large.bin"), QStringLiteral("packed.bin"),
+                                                QStringLiteral("zip64.zip") }));
+    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Data/a.txt"))), QByteArray("alpha"));
+    QVERIFY(ReadAll(dir.filePath(QStringLiteral("Data/large.bin"))) == large);
+    QVERIFY(ReadAll(dir.filePath(QStringLiteral("packed.bin"))) == large);
 }
 
 void tst_ZipExtractor::stopsWhenTargetCannotBeWritten_data()
