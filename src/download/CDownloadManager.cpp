@@ -120,6 +120,7 @@ void CDownloadManager::execute()
 
 void CDownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
+    emit progressed(bytesReceived, bytesTotal);
     if (!m_progress)
         return;
     m_progress->SetProgress(bytesReceived, bytesTotal, SpeedText(bytesReceived, m_downloadTime.elapsed()));

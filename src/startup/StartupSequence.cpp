@@ -3,6 +3,7 @@
 #include "BrandTable.h"
 #include "CSetupConfig.h"
 #include "CSetupManager.h"
+#include "RunLock.h"
 #include "Setup.h"
 #include "SetupResources.h"
 #include "SetupState.h"
@@ -35,16 +36,6 @@ const char AppStyleSheet[] =
     "QRadioButton::indicator:checked:hover { image: url(:/Setup/Images/RadioChecked.png); }"
     "QRadioButton::indicator:checked:pressed { image: url(:/Setup/Images/RadioChecked.png); }";
 
-// Tests m_ready first; between two tests the thread sleeps in the event dispatcher, so a reply is
-// handled as soon as it arrives, and the 100 ms timer bounds the wait when nothing happens.
-void WaitForCatalogue(const CSetupConfig &config)
-{
-    QTimer tick;
-    tick.start(100);
-    while (!config.m_ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
 void ShowNoConnectionBox(const DownloadFailure &failure)
 {
     QMessageBox box;
@@ -60,6 +51,16 @@ void ShowNoConnectionBox(const DownloadFailure &failure)
 }
 
 } // namespace
+
+// Tests m_ready first; between two tests the thread sleeps in the event dispatcher, so a reply is
+// handled as soon as it arrives, and the 100 ms timer bounds the wait when nothing happens.
+void WaitForCatalogue(const CSetupConfig &config)
+{
+    QTimer tick;
+    tick.start(100);
+    while (!config.m_ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 void ApplyBrandLook()
 {
@@ -92,6 +93,13 @@ int RunInstaller()
 {
     if (!SelectBrand()) {
         QMessageBox::information(nullptr, QStringLiteral("ERROR"), QStringLiteral("OEM"), QMessageBox::Ok);
+        return 0;
+    }
+    const std::unique_ptr<QLockFile> lock = TakeRunLock();
+    if (!lock) {
+        // Nothing is loaded or made before this; the wizard has not loaded the texts yet.
+        InitLanguage();
+        QMessageBox::information(nullptr, QStringLiteral("ERROR"), GetText(TextAnotherRun), QMessageBox::Ok);
         return 0;
     }
 

@@ -6,6 +6,7 @@
 #include "CWindowFit.h"
 #include "CWrapLabel.h"
 #include "InstallFolderCheck.h"
+#include "SetupChoices.h"
 #include "TextTables.h"
 #include "WizardStyle.h"
 
@@ -421,7 +422,7 @@ void Setup::Next()
         }
         ShowProgressPage();
         SetBusy();
-        SelectAllProducts();
+        ChooseAllApplications();
         m_manager->Uninstall();
         return;
     }
@@ -567,10 +568,8 @@ void Setup::CreateComponentWidgets()
 
 QList<Setup::OptionBox> Setup::OptionBoxes() const
 {
-    return {{m_manualsBox, g_offerManuals, &g_installManuals},
-            {m_profilesBox, g_offerProfiles, &g_installProfiles},
-            {m_driversBox, g_offerDrivers, &g_installDrivers},
-            {m_midiBox, g_offerMidi, &g_installMidi}};
+    return {{m_manualsBox, g_offerManuals}, {m_profilesBox, g_offerProfiles}, {m_driversBox, g_offerDrivers},
+            {m_midiBox, g_offerMidi}};
 }
 
 void Setup::SetInitialComponentStates()
@@ -644,33 +643,12 @@ QString Setup::DefaultInfoText() const
 void Setup::ApplyChoices()
 {
     if (m_defaultRadio->isChecked()) {
-        g_installApps = true;
-        for (int id = 0; id < KeyedProductCount; ++id) {
-            if (g_products[id].isDefault)
-                g_products[id].selectedName = g_products[id].name;
-        }
-        g_products[Rigkit].selectedName = g_products[Rigkit].name;
-        for (const OptionBox &option : OptionBoxes()) {
-            if (option.offered)
-                *option.choice = true;
-        }
+        ChooseStandardInstallation();
         return;
     }
-
-    g_installApps = false;
-    for (int id = 0; id < ProductCount; ++id) {
-        const bool chosen = m_productBoxes[id]->isChecked();
-        g_products[id].selectedName = chosen ? g_products[id].name : QString();
-        g_installApps = g_installApps || chosen;
-    }
-    for (const OptionBox &option : OptionBoxes()) {
-        if (option.offered)
-            *option.choice = option.box->isChecked();
-    }
-}
-
-void Setup::SelectAllProducts()
-{
-    for (ProductInfo &product : g_products)
-        product.selectedName = product.name;
+    bool chosen[ProductCount] = {};
+    for (int id = 0; id < ProductCount; ++id)
+        chosen[id] = m_productBoxes[id]->isChecked();
+    ChooseCustomInstallation(chosen, { m_manualsBox->isChecked(), m_profilesBox->isChecked(),
+                                       m_driversBox->isChecked(), m_midiBox->isChecked() });
 }

@@ -120,7 +120,8 @@ void tst_TextTables::shippedTable_data()
         {863, "The server's certificate has expired or is not yet valid. Check the computer's date and time."},
         {864, "The server's certificate is for another name."}, {865, "The proxy server cannot be reached."},
         {866, "The server answered %1."}, {867, "The server did not answer in time."},
-        {868, "Not matching the signed listing:"}};
+        {868, "Not matching the signed listing:"},
+        {870, "Another installation is in progress. Please wait until it has ended and start the installer again."}};
     for (const auto &row : rows)
         QTest::addRow("row %d", row.first) << row.first << QString::fromLatin1(row.second);
 }
@@ -144,7 +145,7 @@ void tst_TextTables::shippedTableShape()
     TextTableRestorer restorer;
     InitLanguage();
     for (int k = 0; k < LanguageCount; ++k)
-        QCOMPARE(g_textTable[k].size(), 869);
+        QCOMPARE(g_textTable[k].size(), 871);
     QCOMPARE(LanguageName(0), QStringLiteral("English"));
     QCOMPARE(LanguageName(2), QStringLiteral("Deutsch"));
     QCOMPARE(LanguageName(14), QStringLiteral("日本語"));
@@ -156,8 +157,8 @@ void tst_TextTables::shippedTableShape()
     QVERIFY(data.startsWith("\xff\xfe"));
     QVERIFY(data.endsWith(QByteArray("\r\0\n\0", 4)));
     const QString text = QTextCodec::codecForName("UTF-16LE")->toUnicode(data.mid(2));
-    QCOMPARE(text.count(QStringLiteral("\r\n")), 869);
-    QCOMPARE(text.count(QLatin1Char('~')), 869 * 14);
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 871);
+    QCOMPARE(text.count(QLatin1Char('~')), 871 * 14);
 }
 
 void tst_TextTables::startColumn_data()

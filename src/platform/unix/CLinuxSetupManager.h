@@ -27,6 +27,7 @@ public:
     bool WriteLauncher(const QString &path, const QString &executable);
 
 protected:
+    QStringList PlatformPackageUrls() const override;
     PackageOwner OwnerOf(const QString &url) const override;
     QStringList StageFolders() const override;
 

@@ -32,6 +32,7 @@ public:
     void MakeDesktopAliases(const QList<ProductId> &apps);
 
 protected:
+    QStringList PlatformPackageUrls() const override;
     PackageOwner OwnerOf(const QString &url) const override;
     ScriptDialect Dialect() const override;
     QStringList StageFolders() const override;

@@ -46,6 +46,7 @@ protected:
     void PrepareForPackages() override;
     bool IsStaged() const override;
     PackageOwner OwnerOf(const QString &url) const override;
+    QStringList PlatformPackageUrls() const override;
 
 private:
     QString InstallDirRecordKey() const;
