@@ -166,6 +166,8 @@ int CUnattendedRun::RunManager(CSetupManager &manager)
     if (!m_done)
         loop.exec();
     m_manager = nullptr;
+    // As the wizard does when it closes: a removal leaves its folder to the caller.
+    manager.RemoveTempDir();
 
     int code = Failed;
     switch (manager.m_result) {
