@@ -22,11 +22,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from sampleserver import read_catalogue, start_server  # noqa: E402 (found through the path above)
 
 USER = "plainuser"
 BRAND = "halvexa"
@@ -39,15 +40,6 @@ WATCHED = [INSTALL_DIR, INSTALL_LOG, Path("/usr/local/lib"), Path("/usr/share/ap
 KEYS = ["Cuebox", "Stagel", "Stagel2", "Gridmo", "Skyvo", "Vizo"]
 ANOTHER_RUN = "Another installation is in progress. Please wait until it has ended and start the installer again."
 ARGS = None
-
-
-def read_catalogue(path):
-    versions = {}
-    for line in Path(path).read_text(encoding="utf-8").splitlines():
-        key, sep, value = line.replace(" ", "").partition("=")
-        if sep and key:
-            versions[key] = value
-    return versions
 
 
 def snapshot():
@@ -76,16 +68,7 @@ class Server:
         self.process = None
 
     def start(self, root):
-        port_file = self.work / "server.port"
-        port_file.unlink(missing_ok=True)
-        self.process = subprocess.Popen(
-            [sys.executable, ARGS.serve, "--root", str(root), "--port", str(ARGS.port), "--port-file", str(port_file),
-             "--log", str(self.work / "server.log")], stdout=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
-        while not (port_file.exists() and port_file.read_text().strip()):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RuntimeError("the sample server did not start")
-            time.sleep(0.05)
+        self.process = start_server(ARGS.serve, root, self.work / "server.port", self.work / "server.log", ARGS.port)
 
     def stop(self):
         if self.process and self.process.poll() is None:
