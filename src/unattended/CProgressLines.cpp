@@ -1,12 +1,9 @@
 #include "CProgressLines.h"
 
-namespace {
-
-constexpr qint64 PercentInterval = 1000;
-
-} // namespace
-
-CProgressLines::CProgressLines(FILE *out, bool percentages) : m_out(out), m_percentages(percentages) {}
+CProgressLines::CProgressLines(FILE *out, bool percentages, qint64 interval)
+    : m_out(out), m_percentages(percentages), m_interval(interval)
+{
+}
 
 void CProgressLines::Step(const QString &text)
 {
@@ -17,7 +14,7 @@ void CProgressLines::Step(const QString &text)
 
 void CProgressLines::Progress(qint64 received, qint64 total)
 {
-    if (!m_percentages || total <= 0 || m_step.isEmpty() || m_sinceLastLine.elapsed() < PercentInterval)
+    if (!m_percentages || total <= 0 || m_step.isEmpty() || m_sinceLastLine.elapsed() < m_interval)
         return;
     const int percent = int(qBound<qint64>(0, received * 100 / total, 100));
     if (percent == m_lastPercent)

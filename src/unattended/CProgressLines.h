@@ -13,7 +13,8 @@ class CProgressLines : public QObject
     Q_OBJECT
 
 public:
-    CProgressLines(FILE *out, bool percentages);
+    // interval: the shortest time between two lines, in milliseconds, before a percentage is written.
+    CProgressLines(FILE *out, bool percentages, qint64 interval = 1000);
 
 public slots:
     void Step(const QString &text);
@@ -24,6 +25,7 @@ private:
 
     FILE *m_out;
     bool m_percentages;
+    qint64 m_interval;
     QString m_step;
     int m_lastPercent = -1;
     QElapsedTimer m_sinceLastLine;
