@@ -184,6 +184,7 @@ void CDownloadManager::execute()
 
 void CDownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
+    emit progressed(bytesReceived, bytesTotal);
     if (!m_progress)
         return;
     // A resumed download shows the whole file; its speed is that of this request.

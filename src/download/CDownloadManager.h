@@ -67,6 +67,8 @@ public:
 signals:
     void finished();
     void canceled();
+    // What the progress view is shown, for a run without a window.
+    void progressed(qint64 bytesReceived, qint64 bytesTotal);
 
 public slots:
     void execute();

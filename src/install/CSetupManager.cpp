@@ -74,6 +74,8 @@ void CSetupManager::Install()
 
     m_packages.clear();
     m_missingFiles.clear();
+    m_missingReasons.clear();
+    m_result = RunResult::None;
     m_arrived.clear();
     m_urlOfArrived.clear();
     m_missingUrls.clear();
@@ -82,16 +84,33 @@ void CSetupManager::Install()
     m_byRecord = false;
     m_filesOfArrived.clear();
     m_placedNames.clear();
+    m_packages << CommonPackageUrls();
+}
+
+QStringList CSetupManager::CommonPackageUrls() const
+{
+    QStringList urls;
     if (g_installApps) {
-        m_packages << g_serverUrl + QStringLiteral("Common.zip")
-                   << g_serverUrl + QStringLiteral("Firmwares.zip")
-                   << g_serverUrl + QStringLiteral("Firmwares.ini")
-                   << g_serverUrl + QStringLiteral("OEM/") + g_brandFolder + QLatin1Char('/') + g_brandCfg;
+        urls << g_serverUrl + QStringLiteral("Common.zip")
+             << g_serverUrl + QStringLiteral("Firmwares.zip")
+             << g_serverUrl + QStringLiteral("Firmwares.ini")
+             << g_serverUrl + QStringLiteral("OEM/") + g_brandFolder + QLatin1Char('/') + g_brandCfg;
     }
     if (g_installManuals)
-        m_packages << g_serverUrl + QStringLiteral("Manuals.zip");
+        urls << g_serverUrl + QStringLiteral("Manuals.zip");
     if (g_installProfiles)
-        m_packages << g_serverUrl + QStringLiteral("Profiles.zip");
+        urls << g_serverUrl + QStringLiteral("Profiles.zip");
+    return urls;
+}
+
+QStringList CSetupManager::PlatformPackageUrls() const
+{
+    return QStringList();
+}
+
+QStringList CSetupManager::PlannedPackageUrls() const
+{
+    return CommonPackageUrls() + PlatformPackageUrls();
 }
 
 void CSetupManager::Uninstall()
@@ -119,7 +138,7 @@ void CSetupManager::StartDownloads()
         QTimer::singleShot(0, this, [this, refusal] {
             m_running = false;
             RemoveTempDir();
-            FinishWithMessage(refusal);
+            Refuse(refusal);
         });
         return;
     }
@@ -202,10 +221,14 @@ void CSetupManager::OnDownloadFinished()
         QueueDownload();
         return;
     } else {
-        m_missingFiles << QFileInfo(local).fileName();
+        const QString name = QFileInfo(local).fileName();
+        m_missingFiles << name;
         m_missingUrls << url;
-        if (m_downloader.m_failure.kind == DownloadFailure::Mismatch)
-            m_unmatchedFiles << QFileInfo(local).fileName();
+        const bool unmatched = m_downloader.m_failure.kind == DownloadFailure::Mismatch;
+        if (unmatched)
+            m_unmatchedFiles << name;
+        m_missingReasons.insert(name, { unmatched ? QStringLiteral("listing") : QStringLiteral("download"),
+                                        m_downloader.m_failure.Cause() });
     }
 
     ++m_packageIndex;
@@ -284,17 +307,22 @@ void CSetupManager::PlaceArrivedPackages()
     QStringList files;
     for (const QString &local : qAsConst(m_arrived)) {
         const QString name = QFileInfo(local).fileName();
-        if (OwnerOf(m_urlOfArrived.value(name)).IsChosen())
+        if (OwnerOf(m_urlOfArrived.value(name)).IsChosen()) {
             files << local;
-        else
+        } else {
+            // It arrived, but what it serves lacks another of its packages.
             m_missingFiles << name;
+            m_missingReasons.insert(name, { QStringLiteral("incomplete"), QString() });
+        }
     }
     PrepareForPackages();
     const QStringList notPlaced = PlacePackages(files);
     m_missingFiles << notPlaced;
     QStringList urls;
-    for (const QString &name : notPlaced)
+    for (const QString &name : notPlaced) {
         urls << m_urlOfArrived.value(name);
+        m_missingReasons.insert(name, { QStringLiteral("not-placed"), QString() });
+    }
     // Their earlier files may be gone, but the record must not claim the new version.
     WithdrawOwnersOf(urls);
     for (const QString &file : qAsConst(files)) {
@@ -485,6 +513,7 @@ void CSetupManager::Finish(bool success)
         if (!m_failureReason.isEmpty())
             text += QStringLiteral("\n\n") + m_failureReason;
     }
+    m_result = success ? RunResult::Succeeded : RunResult::Failed;
     // Tampered with, or a stale mirror: not the same as a file that did not come, and often the
     // reason why nothing could be installed.
     if (!m_unmatchedFiles.isEmpty())
@@ -511,6 +540,12 @@ void CSetupManager::WriteVersionRecord(const QString &path)
     stream.flush();
     if (stream.status() == QTextStream::Ok)
         file.commit();
+}
+
+void CSetupManager::Refuse(const QString &text)
+{
+    m_result = RunResult::Refused;
+    FinishWithMessage(text);
 }
 
 void CSetupManager::FinishWithMessage(const QString &text)

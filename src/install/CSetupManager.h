@@ -34,6 +34,18 @@ public:
     QStringList m_missingFiles;
     CDownloadManager m_downloader;
 
+    // How the last run ended; None until a run has ended.
+    enum class RunResult { None, Refused, Failed, Succeeded };
+    RunResult m_result = RunResult::None;
+    // Why each file of m_missingFiles is missing: a short fixed word ("download", "listing",
+    // "incomplete", "not-placed", "step") and, where there is one, the cause in the user's words.
+    struct MissingReason
+    {
+        QString code;
+        QString detail;
+    };
+    QHash<QString, MissingReason> m_missingReasons;
+
 signals:
     void show();
     void hide();
@@ -70,6 +82,9 @@ public:
     // Between Install() and the end of the run.
     bool IsRunning() const { return m_running; }
 
+    // The packages a run with the present choices fetches, in download order; changes nothing.
+    QStringList PlannedPackageUrls() const;
+
     void StartDownloads();
     void StartDownload(const QString &url);
     void WriteVersionRecord(const QString &path);
@@ -83,6 +98,12 @@ public:
     virtual QString MovedFrom(const QString &dir) const;
 
 protected:
+    // The common packages of the present choices (Common.zip and the rest), in download order.
+    QStringList CommonPackageUrls() const;
+    // What a platform adds to them; the platform's Install() appends these.
+    virtual QStringList PlatformPackageUrls() const;
+    // Ends a run that changed nothing, with the reason as its report.
+    void Refuse(const QString &text);
     // Why the installation cannot start in the chosen folder, or empty; nothing has changed yet.
     virtual QString InstallRefusal() const;
     // The steps before the packages are placed: the clean-up of the earlier installation and the

@@ -5,6 +5,7 @@
 #include "CBundleMaker.h"
 #include "CSetupConfig.h"
 #include "CSetupManager.h"
+#include "RunLock.h"
 #include "Setup.h"
 #include "SetupResources.h"
 #include "SetupState.h"
@@ -37,16 +38,6 @@ const char AppStyleSheet[] =
     "QRadioButton::indicator:checked { image: url(:/Setup/Images/RadioChecked.png); }"
     "QRadioButton::indicator:checked:hover { image: url(:/Setup/Images/RadioChecked.png); }"
     "QRadioButton::indicator:checked:pressed { image: url(:/Setup/Images/RadioChecked.png); }";
-
-// Tests m_ready first; between two tests the thread sleeps in the event dispatcher, so a reply is
-// handled as soon as it arrives, and the 100 ms timer bounds the wait when nothing happens.
-void WaitForCatalogue(const CSetupConfig &config)
-{
-    QTimer tick;
-    tick.start(100);
-    while (!config.m_ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
 
 void ShowNoConnectionBox(const CSetupConfig &config)
 {
@@ -85,6 +76,16 @@ int MakeBundle(const CSetupConfig &config)
 
 } // namespace
 
+// Tests m_ready first; between two tests the thread sleeps in the event dispatcher, so a reply is
+// handled as soon as it arrives, and the 100 ms timer bounds the wait when nothing happens.
+void WaitForCatalogue(const CSetupConfig &config)
+{
+    QTimer tick;
+    tick.start(100);
+    while (!config.m_ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void ApplyBrandLook()
 {
     QPalette palette(g_baseColor);
@@ -117,6 +118,13 @@ int RunInstaller()
     if (!SelectBrand()) {
         StyleApplication();
         QMessageBox::information(nullptr, QStringLiteral("ERROR"), QStringLiteral("OEM"), QMessageBox::Ok);
+        return 0;
+    }
+    const std::unique_ptr<QLockFile> lock = TakeRunLock();
+    if (!lock) {
+        // Nothing is loaded or made before this; the wizard has not loaded the texts yet.
+        InitLanguage();
+        QMessageBox::information(nullptr, QStringLiteral("ERROR"), GetText(TextAnotherRun), QMessageBox::Ok);
         return 0;
     }
 

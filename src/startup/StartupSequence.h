@@ -2,6 +2,8 @@
 
 // The start-up sequence, kept out of main so that tests run the very same steps.
 
+class CSetupConfig;
+
 // Must run before the application object exists.
 void PrepareApplication();
 // Widget style and application font; needs the application object.
@@ -10,3 +12,5 @@ void StyleApplication();
 void ApplyBrandLook();
 // Brand selection onwards, the widget style and font included; returns the process exit code.
 int RunInstaller();
+// Processes events until the configuration's catalogue procedure has ended.
+void WaitForCatalogue(const CSetupConfig &config);

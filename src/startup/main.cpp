@@ -1,4 +1,6 @@
 #include "BundleOptions.h"
+#include "CUnattendedRun.h"
+#include "CommandLine.h"
 #include "ServerManifest.h"
 #include "StartupSequence.h"
 
@@ -18,6 +20,14 @@ int RunMain(int argc, char *argv[])
 {
     // Empty when the build names no key; then the server's files are taken as they come.
     g_manifestKey = QByteArray::fromBase64(INSTALLTOOL_MANIFEST_KEY);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (CommandLine::IsUnattended(arguments)) {
+        // No window and no display needed: a deployment tool runs it on machines without one.
+        QCoreApplication app(argc, argv);
+        return CUnattendedRun(CommandLine::Parse(arguments)).Exec();
+    }
     PrepareApplication();
     QApplication app(argc, argv);
     ReadBundleOptions(QCoreApplication::arguments());

@@ -6,6 +6,7 @@
 #include "CWindowFit.h"
 #include "CWrapLabel.h"
 #include "InstallFolderCheck.h"
+#include "SetupChoices.h"
 #include "TextTables.h"
 #include "VersionOrder.h"
 #include "WizardStyle.h"
@@ -63,13 +64,6 @@ QString FolderWithSlash(const QString &folder)
     if (!result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('/');
     return result;
-}
-
-// The standard installation takes the brand's default applications, but never one whose version on
-// the server is older than the one installed.
-bool IsStandardChoice(const ProductInfo &product)
-{
-    return product.isDefault && !OffersOlderVersion(product);
 }
 
 } // namespace
@@ -428,7 +422,7 @@ void Setup::Next()
         }
         ShowProgressPage();
         SetBusy();
-        SelectAllProducts();
+        ChooseAllApplications();
         m_manager->Uninstall();
         return;
     }
@@ -574,10 +568,8 @@ void Setup::CreateComponentWidgets()
 
 QList<Setup::OptionBox> Setup::OptionBoxes() const
 {
-    return {{m_manualsBox, g_offerManuals, &g_installManuals},
-            {m_profilesBox, g_offerProfiles, &g_installProfiles},
-            {m_driversBox, g_offerDrivers, &g_installDrivers},
-            {m_midiBox, g_offerMidi, &g_installMidi}};
+    return {{m_manualsBox, g_offerManuals}, {m_profilesBox, g_offerProfiles}, {m_driversBox, g_offerDrivers},
+            {m_midiBox, g_offerMidi}};
 }
 
 void Setup::SetInitialComponentStates()
@@ -652,33 +644,12 @@ QString Setup::DefaultInfoText() const
 void Setup::ApplyChoices()
 {
     if (m_defaultRadio->isChecked()) {
-        g_installApps = true;
-        for (int id = 0; id < KeyedProductCount; ++id) {
-            if (IsStandardChoice(g_products[id]))
-                g_products[id].selectedName = g_products[id].name;
-        }
-        g_products[Rigkit].selectedName = g_products[Rigkit].name;
-        for (const OptionBox &option : OptionBoxes()) {
-            if (option.offered)
-                *option.choice = true;
-        }
+        ChooseStandardInstallation();
         return;
     }
-
-    g_installApps = false;
-    for (int id = 0; id < ProductCount; ++id) {
-        const bool chosen = m_productBoxes[id]->isChecked();
-        g_products[id].selectedName = chosen ? g_products[id].name : QString();
-        g_installApps = g_installApps || chosen;
-    }
-    for (const OptionBox &option : OptionBoxes()) {
-        if (option.offered)
-            *option.choice = option.box->isChecked();
-    }
-}
-
-void Setup::SelectAllProducts()
-{
-    for (ProductInfo &product : g_products)
-        product.selectedName = product.name;
+    bool chosen[ProductCount] = {};
+    for (int id = 0; id < ProductCount; ++id)
+        chosen[id] = m_productBoxes[id]->isChecked();
+    ChooseCustomInstallation(chosen, { m_manualsBox->isChecked(), m_profilesBox->isChecked(),
+                                       m_driversBox->isChecked(), m_midiBox->isChecked() });
 }

@@ -111,12 +111,10 @@ private:
     void UpdateComponentView(bool custom);
     QString DefaultInfoText() const;
     void ApplyChoices();
-    void SelectAllProducts();
     struct OptionBox
     {
         QCheckBox *box;
         bool offered;
-        bool *choice;
     };
     QList<OptionBox> OptionBoxes() const;
 };

@@ -24,6 +24,8 @@ import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from sampleserver import read_catalogue, start_server  # noqa: E402 (found through the path above)
 
 USER = "wizardtest"
 # Blanks, quotes and a dollar sign: the password must reach sudo as typed.
@@ -41,15 +43,6 @@ APPS = [  # catalogue key, caption in the sample brand file, launcher, desktop e
 ]
 ARGS = None
 NGINX_TEMPLATE = Path(__file__).resolve().parents[1] / "support" / "nginx.conf.in"
-
-
-def read_catalogue(path):
-    versions = {}
-    for line in Path(path).read_text(encoding="utf-8").splitlines():
-        key, sep, value = line.replace(" ", "").partition("=")
-        if sep and key:
-            versions[key] = value
-    return versions
 
 
 def free_port():
@@ -145,14 +138,7 @@ class InstallRun(unittest.TestCase):
         manifest = (Path(ARGS.tree) / "Setup_install" / "Manifest.txt").read_text(encoding="utf-8")
         cls.serial = int(manifest.split("\nserial ", 1)[1].split("\n", 1)[0])
         cls.port_file = cls.work / "server.port"
-        cls.server = subprocess.Popen(
-            [sys.executable, ARGS.serve, "--root", ARGS.tree, "--port-file", str(cls.port_file),
-             "--log", str(cls.work / "server.log")])
-        deadline = time.monotonic() + 30
-        while not (cls.port_file.exists() and cls.port_file.read_text().strip()):
-            if time.monotonic() > deadline or cls.server.poll() is not None:
-                raise RuntimeError("the sample server did not start")
-            time.sleep(0.05)
+        cls.server = start_server(ARGS.serve, ARGS.tree, cls.port_file, cls.work / "server.log")
         cls.url = "http://127.0.0.1:%s/Setup_install/" % cls.port_file.read_text().strip()
         cls.halvexa = Installer(cls.work, BRAND)
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -66,6 +67,7 @@ class tst_Startup : public QObject
 private slots:
     void brandFromExecutable_data();
     void brandFromExecutable();
+    void secondRunRefused();
     void startLanguage_data();
     void startLanguage();
 };
@@ -126,6 +128,28 @@ void tst_Startup::brandFromExecutable()
     // Without a brand nothing at all is created; without a connection the temporary folder is gone again.
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(QDir(QFileInfo(program).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void tst_Startup::secondRunRefused()
+{
+    QTemporaryDir dir, temp, runtime;
+    QVERIFY2(dir.isValid() && temp.isValid() && runtime.isValid(), qPrintable(dir.errorString()));
+    QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString program = dir.filePath(QStringLiteral("setup_win_halvexa"));
+    QVERIFY(QFile::copy(QStringLiteral(STARTUP_PROBE), program));
+    // Another run, alive, holds the lock beside the temporary folder.
+    QLockFile running(QDir(temp.path()).filePath(QStringLiteral("HxSetupTemp.lock")));
+    QVERIFY(running.tryLock());
+
+    const ProbeResult result = RunProbe(program, {QStringLiteral("--server"), ClosedServerUrl()},
+                                        ProbeEnvironment(temp.path(), runtime.path()), dir.path());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.lines, QStringList({QStringLiteral("box ERROR|Another installation is in progress. Please wait "
+                                                       "until it has ended and start the installer again."),
+                                        QStringLiteral("brand setup_win_halvexa")}));
+    // Refused before the catalogue: the running installation's temporary folder is not touched.
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("HxSetupTemp.lock")});
 }
 
 void tst_Startup::startLanguage_data()

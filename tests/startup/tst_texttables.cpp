@@ -125,7 +125,8 @@ void tst_TextTables::shippedTable_data()
         {870, "The server's signed listing has expired. Check the computer's date and time."},
         {871, "The offline bundle is complete: %1"},
         {872, "No offline bundle can be made in %1. It needs a new or empty folder and a signed server."},
-        {873, "The offline bundle is incomplete. Missing files:"}};
+        {873, "The offline bundle is incomplete. Missing files:"},
+        {874, "Another installation is in progress. Please wait until it has ended and start the installer again."}};
     for (const auto &row : rows)
         QTest::addRow("row %d", row.first) << row.first << QString::fromLatin1(row.second);
 }
@@ -149,7 +150,7 @@ void tst_TextTables::shippedTableShape()
     TextTableRestorer restorer;
     InitLanguage();
     for (int k = 0; k < LanguageCount; ++k)
-        QCOMPARE(g_textTable[k].size(), 874);
+        QCOMPARE(g_textTable[k].size(), 875);
     QCOMPARE(LanguageName(0), QStringLiteral("English"));
     QCOMPARE(LanguageName(2), QStringLiteral("Deutsch"));
     QCOMPARE(LanguageName(14), QStringLiteral("日本語"));
@@ -161,8 +162,8 @@ void tst_TextTables::shippedTableShape()
     QVERIFY(data.startsWith("\xff\xfe"));
     QVERIFY(data.endsWith(QByteArray("\r\0\n\0", 4)));
     const QString text = QTextCodec::codecForName("UTF-16LE")->toUnicode(data.mid(2));
-    QCOMPARE(text.count(QStringLiteral("\r\n")), 874);
-    QCOMPARE(text.count(QLatin1Char('~')), 874 * 14);
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 875);
+    QCOMPARE(text.count(QLatin1Char('~')), 875 * 14);
 }
 
 void tst_TextTables::startColumn_data()

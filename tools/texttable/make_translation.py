@@ -8,7 +8,7 @@ The table is UTF-16 little-endian with a byte-order mark, CRLF after every line,
 """
 import sys
 
-ROWS = 874
+ROWS = 875
 COLUMNS = ["en", "fr", "de", "nl", "es", "it", "pt", "cs", "pl", "ru", "el",
            "zh-Hans", "zh-Hant", "ko", "ja"]
 

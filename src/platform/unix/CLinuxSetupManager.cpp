@@ -58,7 +58,7 @@ CLinuxSetupManager::~CLinuxSetupManager() = default;
 
 void CLinuxSetupManager::Install()
 {
-    InstallWithPassword(LinuxPackageUrls());
+    InstallWithPassword(PlatformPackageUrls());
 }
 
 PackageOwner CLinuxSetupManager::OwnerOf(const QString &url) const
@@ -73,6 +73,11 @@ PackageOwner CLinuxSetupManager::OwnerOf(const QString &url) const
         return { PackageOwner::Drivers };
     // Qt.zip and Setup.zip serve every application, like the common packages.
     return CUnixSetupManager::OwnerOf(url);
+}
+
+QStringList CLinuxSetupManager::PlatformPackageUrls() const
+{
+    return LinuxPackageUrls();
 }
 
 void CLinuxSetupManager::Uninstall()

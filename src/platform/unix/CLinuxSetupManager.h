@@ -30,6 +30,7 @@ public:
     QString m_packageRecord;
 
 protected:
+    QStringList PlatformPackageUrls() const override;
     PackageOwner OwnerOf(const QString &url) const override;
     QStringList StageFolders() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;

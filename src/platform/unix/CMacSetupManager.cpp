@@ -35,7 +35,12 @@ void CMacSetupManager::Install()
 {
     m_packagePlists.clear();
     m_taken.clear();
-    InstallWithPassword(MacPackageUrls());
+    InstallWithPassword(PlatformPackageUrls());
+}
+
+QStringList CMacSetupManager::PlatformPackageUrls() const
+{
+    return MacPackageUrls();
 }
 
 void CMacSetupManager::Uninstall()

@@ -33,6 +33,7 @@ public:
     void MakeDesktopAliases(const QStringList &bundles);
 
 protected:
+    QStringList PlatformPackageUrls() const override;
     PackageOwner OwnerOf(const QString &url) const override;
     ScriptDialect Dialect() const override;
     // As the file system of a Mac is set up unless asked otherwise.

@@ -76,11 +76,13 @@ bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output, int 
     auto process = std::make_unique<QProcess>();
     // The password line is for sudo alone: the command reads from /dev/null, so a line that sudo
     // leaves unread (it holds cached credentials) never becomes the command's answer to a prompt.
-    process->start(QStringLiteral("sudo"),
-                   { QStringLiteral("-S"), QStringLiteral("sh"), QStringLiteral("-c"),
-                     QStringLiteral("exec </dev/null; ") + command },
-                   QIODevice::ReadWrite);
-    process->write((m_password + QLatin1Char('\n')).toUtf8());
+    const QStringList shell = { QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec </dev/null; ") + command };
+    if (m_runAsRoot) {
+        process->start(shell.first(), shell.mid(1), QIODevice::ReadWrite);
+    } else {
+        process->start(QStringLiteral("sudo"), QStringList { QStringLiteral("-S") } + shell, QIODevice::ReadWrite);
+        process->write((m_password + QLatin1Char('\n')).toUtf8());
+    }
     process->closeWriteChannel();
     const bool ended = WaitFor(*process, msecs);
     if (output)
@@ -124,6 +126,8 @@ bool CUnixSetupManager::WaitFor(QProcess &process, int msecs)
 
 bool CUnixSetupManager::CheckPassword()
 {
+    if (m_runAsRoot)
+        return true;
     for (int attempt = 0; attempt < 3; ++attempt) {
         CPwdDlg dialog(m_parentWidget);
         dialog.exec();
@@ -328,7 +332,7 @@ void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
 {
     m_unpacked.clear();
     if (!CheckPassword()) {
-        FinishWithMessage(GetText(736));
+        Refuse(GetText(736));
         return;
     }
     m_failedSteps.clear();
@@ -342,13 +346,14 @@ void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
 void CUnixSetupManager::UninstallWithPassword()
 {
     if (!CheckPassword()) {
-        FinishWithMessage(GetText(736));
+        Refuse(GetText(736));
         return;
     }
     m_failedSteps.clear();
     CreateTempDir();
     RecoverInterruptedRun();
     CSetupManager::Uninstall();
+    m_result = m_failedSteps.isEmpty() ? RunResult::Succeeded : RunResult::Failed;
     FinishWithMessage(GetText(m_failedSteps.isEmpty() ? 737 : 738));
 }
 

@@ -84,25 +84,31 @@ void CWinSetupManager::Install()
     CSetupManager::Install();
     // Unlike the parent folder, a chosen folder that does not exist yet is made whole.
     QDir().mkpath(m_installDir);
+    m_packages << PlatformPackageUrls();
+    StartDownloads();
+}
 
+QStringList CWinSetupManager::PlatformPackageUrls() const
+{
     const QString base = g_serverUrl + tr("Win/");
+    QStringList urls;
     if (g_installApps) {
-        m_packages << base + tr("Qt.zip") << base + tr("Misc.zip");
+        urls << base + tr("Qt.zip") << base + tr("Misc.zip");
         for (const WinApp &app : g_winApps) {
             if (!IsSelected(app.id))
                 continue;
             for (const char *package : app.packages) {
                 if (package)
-                    m_packages << base + QLatin1String(package);
+                    urls << base + QLatin1String(package);
             }
         }
-        m_packages << base + tr("Setup.zip");
+        urls << base + tr("Setup.zip");
     }
     if (g_installDrivers)
-        m_packages << base + tr("Drivers.zip");
+        urls << base + tr("Drivers.zip");
     if (g_installMidi)
-        m_packages << base + tr("loopMIDISetup.zip");
-    StartDownloads();
+        urls << base + tr("loopMIDISetup.zip");
+    return urls;
 }
 
 void CWinSetupManager::Uninstall()
@@ -110,6 +116,7 @@ void CWinSetupManager::Uninstall()
     RecoverInterruptedRun();
     CSetupManager::Uninstall();
     CWinRegistration(m_system, m_registry).RemoveRegistration();
+    m_result = RunResult::Succeeded;
     FinishWithMessage(GetText(TextSuccessful));
 }
 

@@ -49,6 +49,7 @@ protected:
     void CountSpace(CDiskSpaceCheck &space) const override;
     PackageOwner OwnerOf(const QString &url) const override;
     Qt::CaseSensitivity FolderNameCase() const override;
+    QStringList PlatformPackageUrls() const override;
 
 private:
     QString InstallDirRecordKey() const;
