@@ -381,7 +381,7 @@ bool CDownloadManager::StartBody(QNetworkReply *reply)
     if (status == PartialContent) {
         // Only the rest of what is kept, and nothing else, continues it.
         m_body = m_resumeFrom > 0 && RangeStart(reply) == m_resumeFrom ? Body::Written : Body::Refused;
-    } else if (status >= 200 && status < 300) {
+    } else if (IsSuccessStatus(reply)) {
         // The whole file: the server ignores ranges, or the file has changed since the kept part.
         if (m_resumeFrom > 0) {
             qInfo("Download of %s: the server sends the whole file again", qPrintable(m_requestedUrl.toString()));
