@@ -245,6 +245,9 @@ class InstallRun(unittest.TestCase):
         data = bytearray(package.read_bytes())
         data[len(data) // 2] ^= 0x01
         package.write_bytes(bytes(data))
+        # Without root's record of the placed packages every package is taken from the bundle again,
+        # as it is on a computer that never installed from it.
+        Path("/usr/local/Halvexa.packages").unlink()
         before = snapshot()
         lines = self.run_installer("standard", server=nowhere, extra=["--bundle", str(bundle)])
         self.assertEqual(len(lines), 4, lines)

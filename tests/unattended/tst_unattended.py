@@ -42,6 +42,12 @@ ANOTHER_RUN = "Another installation is in progress. Please wait until it has end
 ARGS = None
 
 
+def forget_placed_packages():
+    """Removes root's record of the placed packages, so that a run fetches and places every package
+    again, as on a computer that never installed from this server."""
+    Path("/usr/local/Halvexa.packages").unlink(missing_ok=True)
+
+
 def snapshot():
     """Every file, folder and link below the watched places, with its content's hash."""
     seen = {}
@@ -210,6 +216,7 @@ class Unattended(unittest.TestCase):
         self.assertIn("Packages to download: none", result.stdout)
 
     def test_6_second_run_refused_while_one_runs(self):
+        forget_placed_packages()
         first = self.start("--custom", "Cuebox,Rigkit")
         self.addCleanup(first.kill)
         line = first.stderr.readline()
@@ -229,6 +236,7 @@ class Unattended(unittest.TestCase):
         self.assertEqual(out, "Successfull ( %s ).\n" % INSTALL_DIR)
 
     def test_7_stopped_run_changes_nothing(self):
+        forget_placed_packages()
         before = snapshot()
         run = self.start("--standard", "--summary", str(self.work / "stopped.json"))
         self.addCleanup(run.kill)
@@ -246,6 +254,7 @@ class Unattended(unittest.TestCase):
 
     def test_8_custom_installation(self):
         # An older Cuebox is installed; the custom run takes it, Rig Kit and the manuals only.
+        forget_placed_packages()
         RECORD.write_text(RECORD.read_text(encoding="utf-8").replace(
             "Cuebox=" + self.catalogue["Cuebox"], "Cuebox=0.9"), encoding="utf-8")
         result = self.run_installer("--custom", "Cuebox,Rigkit,manuals", "--summary", str(self.work / "custom.json"))
@@ -262,6 +271,7 @@ class Unattended(unittest.TestCase):
         self.assertEqual(summary["options"], ["manuals"])
 
     def test_9_package_missing_on_the_server(self):
+        forget_placed_packages()
         broken = self.work / "broken"
         shutil.copytree(Path(ARGS.tree) / "Setup_install", broken / "Setup_install")
         (broken / "Setup_install/Lin/Stagel.zip").unlink()
