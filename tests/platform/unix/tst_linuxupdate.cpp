@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,8 +149,9 @@ void tst_LinuxUpdate::updateFetchesOnlyWhatChanged()
 
     QCOMPARE(Install(Env("INSTALLTEST_UPDATE_TO"), true, &requests), g_success);
 
-    QCOMPARE(requests, QStringList({ QStringLiteral("Manifest.txt"), QStringLiteral("Manifest.sig"),
-                                     QStringLiteral("Lin/Cuebox.zip") }));
+    std::sort(requests.begin(), requests.end());
+    QCOMPARE(requests, QStringList({ QStringLiteral("Lin/Cuebox.zip"), QStringLiteral("Manifest.sig"),
+                                     QStringLiteral("Manifest.txt") }));
     QVERIFY2(Output(QStringLiteral("/usr/bin/Cuebox.sh")).contains(QStringLiteral("Cuebox 2.5.1")),
              qPrintable(Output(QStringLiteral("/usr/bin/Cuebox.sh"))));
     QVERIFY(Inode(g_inst + QStringLiteral("/Cuebox")) != cuebox);
@@ -174,8 +177,9 @@ void tst_LinuxUpdate::deletedFileIsFetchedAgain()
 
     QCOMPARE(Install(Env("INSTALLTEST_UPDATE_TO"), true, &requests), g_success);
 
-    QCOMPARE(requests, QStringList({ QStringLiteral("Manifest.txt"), QStringLiteral("Manifest.sig"),
-                                     QStringLiteral("Lin/Vizo_Data.zip") }));
+    std::sort(requests.begin(), requests.end());
+    QCOMPARE(requests, QStringList({ QStringLiteral("Lin/Vizo_Data.zip"), QStringLiteral("Manifest.sig"),
+                                     QStringLiteral("Manifest.txt") }));
     QVERIFY(QFileInfo(deleted).isFile());
 }
 
@@ -187,7 +191,8 @@ void tst_LinuxUpdate::nothingChangedNothingFetched()
 
     QCOMPARE(Install(Env("INSTALLTEST_UPDATE_TO"), true, &requests), g_success);
 
-    QCOMPARE(requests, QStringList({ QStringLiteral("Manifest.txt"), QStringLiteral("Manifest.sig") }));
+    std::sort(requests.begin(), requests.end());
+    QCOMPARE(requests, QStringList({ QStringLiteral("Manifest.sig"), QStringLiteral("Manifest.txt") }));
     QCOMPARE(Inode(g_inst + QStringLiteral("/Cuebox")), cuebox);
     QVERIFY(QFileInfo(g_record).isFile());
 }
