@@ -130,18 +130,15 @@ void CDownloadManager::execute()
     m_idle = false;
     m_success = false;
     m_finishPending = true;
-    m_writeFailed = false;
-    m_checkFailed = false;
+    m_abortCause = DownloadFailure::None;
     m_failure = DownloadFailure();
     m_sslErrors.clear();
     m_hasher.reset();
     m_body = Body::Undecided;
     m_receivedNow = 0;
-    m_stalled = false;
     // What an earlier start kept serves only the same file.
-    if (url != m_keptUrl)
+    if (url != m_requestedUrl)
         DropPartialFile();
-    m_keptUrl.clear();
     m_requestedUrl = url;
     if (m_showDialog)
         showDialog();
@@ -184,13 +181,12 @@ void CDownloadManager::execute()
 
 void CDownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    emit progressed(bytesReceived, bytesTotal);
-    if (!m_progress)
-        return;
     // A resumed download shows the whole file; its speed is that of this request.
     const qint64 kept = m_body == Body::Written ? m_resumeFrom : 0;
-    m_progress->SetProgress(bytesReceived + kept, bytesTotal < 0 ? bytesTotal : bytesTotal + kept,
-                            SpeedText(bytesReceived, m_downloadTime.elapsed()));
+    const qint64 total = bytesTotal < 0 ? bytesTotal : bytesTotal + kept;
+    emit progressed(bytesReceived + kept, total);
+    if (m_progress)
+        m_progress->SetProgress(bytesReceived + kept, total, SpeedText(bytesReceived, m_downloadTime.elapsed()));
 }
 
 void CDownloadManager::OnDataReceived()
@@ -245,7 +241,7 @@ void CDownloadManager::OnRateCheck()
         return;
     qWarning("Download of %s: fewer than %lld bytes per second over %d s", qPrintable(m_requestedUrl.toString()),
              m_minimumRate, m_rateWindow / 1000);
-    m_stalled = true;
+    m_abortCause = DownloadFailure::TimedOut;
     m_reply->abort();
 }
 
@@ -272,19 +268,19 @@ void CDownloadManager::downloadFinished()
     if (!m_success && m_failure.kind != DownloadFailure::Mismatch) {
         QStringList details{m_failure.kind == DownloadFailure::WriteFailed
                                 ? QStringLiteral("the file cannot be written in %1").arg(m_folder)
-                                : m_stalled ? QStringLiteral("too slow") : reply->errorString()};
+                                : m_abortCause == DownloadFailure::TimedOut ? QStringLiteral("too slow") : reply->errorString()};
         for (const QSslError &error : qAsConst(m_sslErrors))
             details << error.errorString();
         qWarning("Download of %s failed (HTTP status %d): %s", qPrintable(m_requestedUrl.toString()),
                  m_failure.httpStatus, qPrintable(details.join(QStringLiteral("; "))));
     }
-    if (!m_success && IsResumable(reply)) {
-        m_keptUrl = m_requestedUrl;
+    const bool keepPart = !m_success && IsResumable(reply);
+    if (keepPart) {
         qInfo("Download of %s: %lld bytes kept for the next try", qPrintable(m_requestedUrl.toString()),
               m_partialFile->pos());
     }
     reply->deleteLater();
-    EndDownload();
+    EndDownload(keepPart);
 }
 
 bool CDownloadManager::IsResumable(const QNetworkReply *reply) const
@@ -302,19 +298,13 @@ DownloadFailure CDownloadManager::ReceiveBody(QNetworkReply *reply)
     DownloadFailure failure;
     failure.httpStatus = Status(reply);
     // Our own abort ends the reply with an error of its own; what made us abort is the cause.
-    if (m_writeFailed) {
-        failure.kind = DownloadFailure::WriteFailed;
-    } else if (m_checkFailed) {
-        failure.kind = DownloadFailure::Mismatch;
-    } else if (m_body == Body::Refused) {
-        failure.kind = DownloadFailure::Network;
-    } else if (m_stalled) {
-        failure.kind = DownloadFailure::TimedOut;
+    if (m_abortCause != DownloadFailure::None) {
+        failure.kind = m_abortCause;
     } else if (reply->error() != QNetworkReply::NoError || !IsSuccessStatus(reply)) {
         // A redirect that could not be followed also ends here, without an error but with a 3xx status.
         failure = DownloadFailure::FromReply(reply->error(), m_sslErrors, failure.httpStatus, m_throughProxy);
     } else if (!WriteReceived(reply)) {
-        failure.kind = m_writeFailed ? DownloadFailure::WriteFailed : DownloadFailure::Mismatch;
+        failure.kind = m_abortCause;
     } else if (!IsWholeBody(reply, m_partialFile->pos() - m_resumeFrom)) {
         failure.kind = DownloadFailure::Network;
     } else if (!IsExpectedBody()) {
@@ -386,7 +376,7 @@ bool CDownloadManager::StartBody(QNetworkReply *reply)
         if (m_resumeFrom > 0) {
             qInfo("Download of %s: the server sends the whole file again", qPrintable(m_requestedUrl.toString()));
             if (!m_partialFile->resize(0) || !m_partialFile->seek(0)) {
-                m_writeFailed = true;
+                m_abortCause = DownloadFailure::WriteFailed;
                 return false;
             }
             m_resumeFrom = 0;
@@ -396,6 +386,8 @@ bool CDownloadManager::StartBody(QNetworkReply *reply)
         m_body = Body::Dropped;
     }
     if (m_body == Body::Refused) {
+        // Counts as a connection that broke off, though what is kept is of no use any more.
+        m_abortCause = DownloadFailure::Network;
         qWarning("Download of %s: a part that does not continue the %lld bytes kept",
                  qPrintable(m_requestedUrl.toString()), m_resumeFrom);
         return false;
@@ -413,7 +405,7 @@ bool CDownloadManager::StartBody(QNetworkReply *reply)
 
 bool CDownloadManager::WriteReceived(QNetworkReply *reply)
 {
-    if (m_writeFailed || m_checkFailed)
+    if (m_abortCause != DownloadFailure::None)
         return false;
     if (m_body == Body::Undecided && !StartBody(reply))
         return false;
@@ -428,17 +420,17 @@ bool CDownloadManager::WriteReceived(QNetworkReply *reply)
         // A body longer than promised is not read to its end: it can only be wrong.
         if (limit >= 0 && m_partialFile->pos() + size > limit) {
             qWarning("Download of %s: more than the %lld bytes expected", qPrintable(m_requestedUrl.toString()), limit);
-            m_checkFailed = true;
+            m_abortCause = DownloadFailure::Mismatch;
             return false;
         }
         // Disk full or an I/O error: a package cut short must never count as received.
         if (m_partialFile->write(m_copyBlock.constData(), size) != size) {
-            m_writeFailed = true;
+            m_abortCause = DownloadFailure::WriteFailed;
             return false;
         }
     }
     if (m_body == Body::Written && !m_partialFile->flush()) {
-        m_writeFailed = true;
+        m_abortCause = DownloadFailure::WriteFailed;
         return false;
     }
     if (m_hasher)
@@ -473,18 +465,17 @@ bool CDownloadManager::KeepPartialFile(const QString &path)
 
 void CDownloadManager::DropPartialFile()
 {
-    m_keptUrl.clear();
     m_validator.clear();
     m_partialFile.reset();
 }
 
-void CDownloadManager::EndDownload()
+void CDownloadManager::EndDownload(bool keepPart)
 {
     m_rateTimer.stop();
     // The hash is over, and its reader gone before the file goes.
     m_hasher.reset();
     // A file that was not completed, and is not kept for the next try, is removed with its handle.
-    if (m_keptUrl.isEmpty())
+    if (!keepPart)
         DropPartialFile();
     if (m_showDialog)
         closeDialog();

@@ -94,7 +94,8 @@ private:
     DownloadFailure ReceiveBody(QNetworkReply *reply);
     bool IsResumable(const QNetworkReply *reply) const;
     void DropPartialFile();
-    void EndDownload();
+    // keepPart: the partial file stays for the next start of the same URL.
+    void EndDownload(bool keepPart = false);
 
     // What the server's answer is to the body on disk.
     enum class Body {
@@ -109,10 +110,9 @@ private:
 
     // The body goes to disk as it arrives and gets its final name only once it is complete.
     std::unique_ptr<QTemporaryFile> m_partialFile;
-    // A download that failed on the way keeps what it received for the next start of the same URL,
-    // which then asks only for the rest, tied to the same file by the server's validator (a strong
-    // entity tag, or a modification date). Empty when nothing is kept.
-    QUrl m_keptUrl;
+    // A download that failed on the way keeps what it received (the partial file, still open between
+    // downloads) for the next start of the same URL, which then asks only for the rest, tied to the
+    // same file by the server's validator (a strong entity tag, or a modification date).
     QByteArray m_validator;
     // How many bytes of the body the current request continues from; 0 for the whole body.
     qint64 m_resumeFrom = 0;
@@ -121,14 +121,15 @@ private:
     qint64 m_receivedNow = 0;
     std::optional<CMinimumRate> m_rate;
     QTimer m_rateTimer;
-    bool m_stalled = false;
-    bool m_writeFailed = false;
-    // The body broke the expectation set by the owner; it counts like a network error.
-    bool m_checkFailed = false;
+    // Why this side aborted the current reply, whose own error then says only that it was aborted:
+    // a write that failed, a body that broke the owner's expectation, a part that does not continue
+    // the kept one, a rate below the minimum. None while nothing did.
+    DownloadFailure::Kind m_abortCause = DownloadFailure::None;
     // Computed beside the download while the body streams to disk, and only when it is checked.
     std::unique_ptr<CFileHasher> m_hasher;
     QByteArray m_copyBlock;
-    // The local name comes from the URL the owner asked for, not from where a redirect led.
+    // The local name comes from the URL the owner asked for, not from where a redirect led. A kept
+    // partial file is that of this URL.
     QUrl m_requestedUrl;
     // The certificate problems of the current reply, for the cause of its failure.
     QList<QSslError> m_sslErrors;

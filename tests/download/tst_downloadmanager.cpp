@@ -768,8 +768,12 @@ void tst_DownloadManager::resumesCutDownload()
     if (server == QLatin1String("changed"))
         m_server->ServeData(path, last);
     m_server->ClearRequestLog();
+    QSignalSpy progressed(m_manager.get(), SIGNAL(progressed(qint64, qint64)));
     QVERIFY(Run(url));
     QVERIFY(m_manager->m_success);
+    // A run without a window is shown the whole file too, kept part included.
+    QVERIFY(!progressed.isEmpty());
+    QCOMPARE(progressed.last(), (QVariantList{qint64(last.size()), qint64(last.size())}));
     QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Qt.zip"));
     QVERIFY(ReadFile(m_manager->m_url) == last);
     QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("Qt.zip")});
