@@ -22,6 +22,17 @@ QString ThisPlatformFolder()
 #endif
 }
 
+// Whether a path of the manifest belongs in a bundle for this platform: everything outside the
+// platforms' own folders, and this platform's folder.
+bool IsForThisPlatform(const QString &path)
+{
+    for (const QString &folder : {QStringLiteral("Win/"), QStringLiteral("Lin/"), QStringLiteral("Mac/")}) {
+        if (path.startsWith(folder))
+            return folder == ThisPlatformFolder();
+    }
+    return true;
+}
+
 bool IsNewOrEmptyFolder(const QString &path)
 {
     const QFileInfo info(path);
@@ -36,15 +47,6 @@ bool IsNewOrEmptyFolder(const QString &path)
 CBundleMaker::CBundleMaker()
 {
     connect(&m_downloader, SIGNAL(finished()), this, SLOT(OnDownloadFinished()));
-}
-
-bool CBundleMaker::IsForThisPlatform(const QString &path)
-{
-    for (const QString &folder : {QStringLiteral("Win/"), QStringLiteral("Lin/"), QStringLiteral("Mac/")}) {
-        if (path.startsWith(folder))
-            return folder == ThisPlatformFolder();
-    }
-    return true;
 }
 
 void CBundleMaker::Make(const QString &folder, const QString &manifestPath, const QString &signaturePath)

@@ -26,10 +26,6 @@ public:
     // Paths below the server's base URL that did not arrive as listed.
     QStringList m_missing;
 
-    // Whether a path of the manifest belongs in a bundle for this platform: everything outside the
-    // platforms' own folders, and this platform's folder.
-    static bool IsForThisPlatform(const QString &path);
-
 signals:
     void finished();
 

@@ -86,14 +86,14 @@ void CManifestLoader::OnArrived(CDownloadManager &download)
     }
     (&download == &m_manifestDownload ? m_manifestPath : m_signaturePath) = download.m_url;
     if (!m_manifestPath.isEmpty() && !m_signaturePath.isEmpty())
-        Check(m_signaturePath);
+        Check();
 }
 
-void CManifestLoader::Check(const QString &signaturePath)
+void CManifestLoader::Check()
 {
     QByteArray manifest;
     QByteArray signature;
-    if (!ReadWhole(m_manifestPath, manifest) || !ReadWhole(signaturePath, signature)) {
+    if (!ReadWhole(m_manifestPath, manifest) || !ReadWhole(m_signaturePath, signature)) {
         Fail(QStringLiteral("the downloaded manifest or signature cannot be read"));
         return;
     }

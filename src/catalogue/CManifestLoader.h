@@ -40,7 +40,7 @@ private slots:
 private:
     void Fetch(CDownloadManager &download, const QString &folder, const QString &file);
     void OnArrived(CDownloadManager &download);
-    void Check(const QString &signaturePath);
+    void Check();
     // False, with the reason, when the manifest is older than one installed from or has expired.
     bool IsCurrent(const CManifest &manifest);
     void Fail(const QString &reason);
