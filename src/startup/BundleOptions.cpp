@@ -15,29 +15,19 @@ const QString BundleOption = QStringLiteral("bundle");
 
 } // namespace
 
-void AddBundleOptions(QCommandLineParser &parser)
+void ReadBundleOptions(const QStringList &arguments)
 {
+    QCommandLineParser parser;
     parser.addOption({MakeBundleOption, QStringLiteral("Fetch everything an installation may need into <folder>."),
                       QStringLiteral("folder")});
     parser.addOption({BundleOption, QStringLiteral("Install from the offline bundle in <folder>."),
                       QStringLiteral("folder")});
-}
-
-void ApplyBundleOptions(const QCommandLineParser &parser)
-{
+    // Arguments the installer does not know are passed over, as before it knew any.
+    parser.parse(arguments);
     if (parser.isSet(MakeBundleOption))
         g_makeBundleFolder = QDir(parser.value(MakeBundleOption)).absolutePath();
     if (parser.isSet(BundleOption))
         UseBundleFolder(parser.value(BundleOption));
-}
-
-void ReadBundleOptions(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    AddBundleOptions(parser);
-    // Arguments the installer does not know are passed over, as before it knew any.
-    parser.parse(arguments);
-    ApplyBundleOptions(parser);
 }
 
 void UseBundleFolder(const QString &folder)

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QCommandLineParser;
-
 // The offline bundle on the command line: "--make-bundle <folder>" fills the folder from the server
 // instead of opening the wizard; "--bundle <folder>" installs from such a folder instead of the
 // server, with the same checks as a download.
@@ -12,10 +10,7 @@ class QCommandLineParser;
 // The folder to make a bundle in; empty for an ordinary run.
 extern QString g_makeBundleFolder;
 
-void AddBundleOptions(QCommandLineParser &parser);
-// Takes the options from a parsed command line.
-void ApplyBundleOptions(const QCommandLineParser &parser);
-// Both steps for a command line that holds no other option of the installer's.
+// Takes both options from a command line that holds no other option of the installer's.
 void ReadBundleOptions(const QStringList &arguments);
 // Makes the bundle in folder the server the installer reads from.
 void UseBundleFolder(const QString &folder);
