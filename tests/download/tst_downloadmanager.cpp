@@ -31,7 +31,6 @@ private:
 };
 
 #ifdef Q_OS_UNIX
-// Caps the size of any file this process writes, like a full disk; undone on destruction.
 // Puts an environment variable back as it was, set or not.
 class EnvironmentRestorer
 {
@@ -54,6 +53,7 @@ private:
     bool m_wasSet;
 };
 
+// Caps the size of any file this process writes, like a full disk; undone on destruction.
 class FileSizeLimit
 {
 public:
@@ -169,10 +169,9 @@ private slots:
     void certificateErrorsNamed();
     void certificateFailures_data();
     void certificateFailures();
-    void upperCaseProxyVariables_data();
-    void upperCaseProxyVariables();
     void compressedAnswerIsNeverInflated_data();
     void compressedAnswerIsNeverInflated();
+    void throughSystemProxy_data();
     void throughSystemProxy();
     void secondExecuteIsIgnored();
     void unwritableFolder();
@@ -508,40 +507,6 @@ void tst_DownloadManager::certificateFailures()
     QCOMPARE(FolderEntries(m_folder), QStringList());
 }
 
-void tst_DownloadManager::upperCaseProxyVariables_data()
-{
-    QTest::addColumn<bool>("lowerCaseSet");
-    QTest::newRow("only HTTP_PROXY: used") << false;
-    QTest::newRow("http_proxy set too: it wins") << true;
-}
-
-void tst_DownloadManager::upperCaseProxyVariables()
-{
-    QFETCH(bool, lowerCaseSet);
-    // Only the proxy knows the server's name, so a download that succeeds went through it.
-    const QString host = QStringLiteral("installer-server.invalid");
-    CTestProxy proxy;
-    proxy.AddHost(host);
-    QVERIFY(proxy.Start());
-    const EnvironmentRestorer settings[] = {EnvironmentRestorer("http_proxy"), EnvironmentRestorer("HTTP_PROXY"),
-                                            EnvironmentRestorer("no_proxy"), EnvironmentRestorer("NO_PROXY")};
-    qunsetenv("http_proxy");
-    qunsetenv("no_proxy");
-    qunsetenv("NO_PROXY");
-    const QByteArray proxyUrl = "http://127.0.0.1:" + QByteArray::number(proxy.Port());
-    if (lowerCaseSet) {
-        qputenv("http_proxy", proxyUrl);
-        qputenv("HTTP_PROXY", "http://127.0.0.1:1");
-    } else {
-        qputenv("HTTP_PROXY", proxyUrl);
-    }
-    m_server->ServeData(QStringLiteral("Common.zip"), "body");
-
-    QVERIFY(Run(QStringLiteral("http://%1:%2/Common.zip").arg(host).arg(m_server->Port())));
-    QVERIFY(m_manager->m_success);
-    QCOMPARE(proxy.RequestLog().size(), 1);
-}
-
 void tst_DownloadManager::compressedAnswerIsNeverInflated_data()
 {
     QTest::addColumn<bool>("cut");
@@ -569,17 +534,37 @@ void tst_DownloadManager::compressedAnswerIsNeverInflated()
     QCOMPARE(m_server->RequestHeader(0, "Accept-Encoding"), QByteArray("identity"));
 }
 
+void tst_DownloadManager::throughSystemProxy_data()
+{
+    // "proxy": the test's proxy; "dead": a port nothing listens on; empty: not set.
+    QTest::addColumn<QString>("lowerCase");
+    QTest::addColumn<QString>("upperCase");
+    QTest::newRow("http_proxy") << "proxy" << "";
+    QTest::newRow("only HTTP_PROXY: used") << "" << "proxy";
+    QTest::newRow("http_proxy set too: it wins") << "proxy" << "dead";
+}
+
 void tst_DownloadManager::throughSystemProxy()
 {
+    QFETCH(QString, lowerCase);
+    QFETCH(QString, upperCase);
     // Only the proxy knows the server's name, so a download that succeeds went through it.
     const QString host = QStringLiteral("installer-server.invalid");
     CTestProxy proxy;
     proxy.AddHost(host);
     QVERIFY(proxy.Start());
-    const EnvironmentRestorer proxySetting("http_proxy");
-    const EnvironmentRestorer noProxySetting("no_proxy");
-    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.Port()));
-    qunsetenv("no_proxy");
+    const EnvironmentRestorer settings[] = {EnvironmentRestorer("http_proxy"), EnvironmentRestorer("HTTP_PROXY"),
+                                            EnvironmentRestorer("no_proxy"), EnvironmentRestorer("NO_PROXY")};
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+    const auto setting = [&proxy](const QString &value) {
+        return value == QLatin1String("proxy") ? "http://127.0.0.1:" + QByteArray::number(proxy.Port())
+                                               : QByteArray("http://127.0.0.1:1");
+    };
+    if (!lowerCase.isEmpty())
+        qputenv("http_proxy", setting(lowerCase));
+    if (!upperCase.isEmpty())
+        qputenv("HTTP_PROXY", setting(upperCase));
     const QByteArray body = Pattern(300 * 1024);
     m_server->ServeData(QStringLiteral("Common.zip"), body);
 
