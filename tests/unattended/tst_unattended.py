@@ -13,7 +13,7 @@ the address it was built for, which must be on 127.0.0.1 (the sandbox has its ow
 with 77 (skipped) when the sandbox cannot be made or the build is for another server.
 """
 import argparse
-import hashlib
+import contextlib
 import json
 import os
 import re
@@ -21,76 +21,28 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-from sampleserver import read_catalogue, start_server  # noqa: E402 (found through the path above)
+from sampleserver import (BRAND, INSTALL_DIR, INSTALL_LOG, SandboxTest, forget_placed_packages,  # noqa: E402
+                          read_catalogue, run_tests, snapshot)
 
 USER = "plainuser"
-BRAND = "halvexa"
-INSTALL_DIR = Path("/usr/local/bin/Halvexa")
 RECORD = INSTALL_DIR / "Versions.ini"
-INSTALL_LOG = Path("/usr/local/Halvexa.log")
 # What an installation places, for the snapshots that prove a run changed nothing.
 WATCHED = [INSTALL_DIR, INSTALL_LOG, Path("/usr/local/lib"), Path("/usr/share/applications"), Path("/usr/bin"),
            Path("/etc/udev/rules.d")]
-KEYS = ["Cuebox", "Stagel", "Stagel2", "Gridmo", "Skyvo", "Vizo"]
 ANOTHER_RUN = "Another installation is in progress. Please wait until it has ended and start the installer again."
 ARGS = None
 
 
-def forget_placed_packages():
-    """Removes root's record of the placed packages, so that a run fetches and places every package
-    again, as on a computer that never installed from this server."""
-    Path("/usr/local/Halvexa.packages").unlink(missing_ok=True)
-
-
-def snapshot():
-    """Every file, folder and link below the watched places, with its content's hash."""
-    seen = {}
-    for top in WATCHED:
-        if not top.exists() and not top.is_symlink():
-            continue
-        paths = [top] if not top.is_dir() or top.is_symlink() else [top] + sorted(top.rglob("*"))
-        for path in paths:
-            info = path.lstat()
-            if path.is_symlink():
-                seen[str(path)] = ("link", os.readlink(path))
-            elif path.is_file():
-                seen[str(path)] = ("file", info.st_mode, hashlib.sha256(path.read_bytes()).hexdigest())
-            else:
-                seen[str(path)] = ("dir", info.st_mode)
-    return seen
-
-
-class Server:
-    """The sample server on the port the installer was built for."""
-
-    def __init__(self, work):
-        self.work = work
-        self.process = None
-
-    def start(self, root):
-        self.process = start_server(ARGS.serve, root, self.work / "server.port", self.work / "server.log", ARGS.port)
-
-    def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            self.process.wait(timeout=30)
-        self.process = None
-
-
-class Unattended(unittest.TestCase):
+class Unattended(SandboxTest):
     """The tests build on each other in name order: refusals, install, change, remove."""
 
     @classmethod
     def setUpClass(cls):
-        cls.work = Path(tempfile.mkdtemp(prefix="unattended."))
-        cls.work.chmod(0o755)
-        cls.catalogue = read_catalogue(Path(ARGS.tree) / "Setup_install" / "Versions.ini")
+        super().setUpClass()
         folder = cls.work / "installer"
         folder.mkdir(mode=0o755)
         # Its name is its brand.
@@ -100,13 +52,6 @@ class Unattended(unittest.TestCase):
         cls.temp = cls.work / "tmp"
         cls.temp.mkdir(mode=0o1777)
         cls.temp.chmod(0o1777)
-        cls.server = Server(cls.work)
-        cls.server.start(ARGS.tree)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def environment(self, home="/root"):
         # No locale, as on a bare machine or under a deployment tool.
@@ -134,10 +79,23 @@ class Unattended(unittest.TestCase):
         path.unlink()
         return summary
 
+    @contextlib.contextmanager
+    def serving(self, root):
+        """The sample server on root (none: no server) for the time of the block, then on the sample
+        tree again."""
+        self.server.stop()
+        try:
+            if root:
+                self.server.start(root)
+            yield
+        finally:
+            self.server.stop()
+            self.server.start(ARGS.tree)
+
     def assert_unchanged_by(self, *arguments):
-        before = snapshot()
+        before = snapshot(WATCHED)
         result = self.run_installer(*arguments)
-        self.assertEqual(snapshot(), before)
+        self.assertEqual(snapshot(WATCHED), before)
         return result
 
     def test_1_refused_for_other_users(self):
@@ -237,7 +195,7 @@ class Unattended(unittest.TestCase):
 
     def test_7_stopped_run_changes_nothing(self):
         forget_placed_packages()
-        before = snapshot()
+        before = snapshot(WATCHED)
         run = self.start("--standard", "--summary", str(self.work / "stopped.json"))
         self.addCleanup(run.kill)
         line = run.stderr.readline()
@@ -250,7 +208,7 @@ class Unattended(unittest.TestCase):
         self.assertEqual(run.returncode, 1, errors)
         self.assertEqual(out, "Failed\n\nThe installation was stopped. The earlier installation is unchanged.\n")
         self.assertEqual(self.summary("stopped.json")["result"], "failed")
-        self.assertEqual(snapshot(), before)
+        self.assertEqual(snapshot(WATCHED), before)
 
     def test_8_custom_installation(self):
         # An older Cuebox is installed; the custom run takes it, Rig Kit and the manuals only.
@@ -275,13 +233,8 @@ class Unattended(unittest.TestCase):
         broken = self.work / "broken"
         shutil.copytree(Path(ARGS.tree) / "Setup_install", broken / "Setup_install")
         (broken / "Setup_install/Lin/Stagel.zip").unlink()
-        self.server.stop()
-        self.server.start(broken)
-        try:
+        with self.serving(broken):
             result = self.run_installer("--standard", "--summary", str(self.work / "missing.json"))
-        finally:
-            self.server.stop()
-            self.server.start(ARGS.tree)
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertEqual(result.stdout, "Successfull ( %s ).\n\nWARNING - Missing files :\n\nStagel.zip\nStagel.ico\n"
                          % INSTALL_DIR)
@@ -306,11 +259,8 @@ class Unattended(unittest.TestCase):
         self.assertNotIn("installed", summary)
 
     def test_b_no_connection(self):
-        self.server.stop()
-        try:
+        with self.serving(None):
             result = self.assert_unchanged_by("--standard", "--summary", str(self.work / "offline.json"))
-        finally:
-            self.server.start(ARGS.tree)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn("\nRequires an internet connection to continue the installation...\n", result.stderr)
         self.assertEqual(self.summary("offline.json")["result"], "refused")
@@ -351,11 +301,7 @@ def main():
         print("SKIPPED: the installer is built for %s, not for a server on 127.0.0.1" % ARGS.server_url)
         sys.exit(77)
     ARGS.port = int(match.group(1))
-    if not ARGS.inside:
-        command = [ARGS.enter, "--net", "--user", USER, "--",
-                   sys.executable, os.path.abspath(__file__), "--inside"] + sys.argv[1:]
-        sys.exit(subprocess.call(command))
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
+    run_tests(ARGS, rest, USER)
 
 
 if __name__ == "__main__":
