@@ -43,7 +43,7 @@ void ShowNoConnectionBox(const CSetupConfig &config)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("ERROR"));
-    box.setText(QStringLiteral("Requires an internet connection to continue the installation..."));
+    box.setText(QLatin1String(NoConnectionText));
     // A certificate, a proxy or the server can be at fault rather than the connection; one line says
     // which, in the user's language (the wizard has not loaded the texts on this path).
     if (g_textTable[0].isEmpty())

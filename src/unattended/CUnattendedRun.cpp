@@ -119,9 +119,9 @@ int CUnattendedRun::RunWithCatalogue()
     config.m_manager = nullptr;
     if (!config.m_connected) {
         manager->RemoveTempDir();
-        const QString cause = config.m_failure.Cause();
-        return Refuse(QStringLiteral("Requires an internet connection to continue the installation...")
-                      + (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause));
+        // The cause names a refused signed listing too, as the wizard's box does.
+        const QString cause = config.Cause();
+        return Refuse(QLatin1String(NoConnectionText) + (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause));
     }
     QString refusal = ChoiceRefusal();
     if (refusal.isEmpty()) {

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """The installer without a window, as a deployment tool runs it, in a throw-away system: refused runs
-(not root, an unsafe folder, another run in progress, no connection), dry runs that change nothing,
-a standard installation, a stopped one, a custom one, one with a package missing on the server and a
-removal, each with its exit status and JSON summary; then the Ansible playbook of docs/ against this
-machine.
+(a wrong command line, not root, an unsafe folder, an older release, another run in progress, no
+connection), dry runs that change nothing, a standard installation, a stopped one, a custom one, one
+with a package missing on the server and a removal, each with its exit status and JSON summary; then
+the Ansible playbook of docs/ against this machine.
 
 usage: tst_unattended.py --enter ENTER_SH --serve SERVE_PY --tree SAMPLE_ROOT --installer INSTALLTOOL
                          --server-url URL --playbook PLAYBOOK
 
 The installer is the shipped program under the brand's installer name; the sample server answers at
-the address it was built for, which must be on 127.0.0.1 (the sandbox has its own loopback). Exits
-with 77 (skipped) when the sandbox cannot be made or the build is for another server.
+the address it was built for, which must be on 127.0.0.1 (the sandbox has its own loopback), with the
+sample tree of SAMPLE_ROOT or the release before of SAMPLE_ROOT-older. Exits with 77 (skipped) when
+the sandbox cannot be made or the build is for another server.
 """
 import argparse
 import contextlib
@@ -98,6 +99,13 @@ class Unattended(SandboxTest):
         self.assertEqual(snapshot(WATCHED), before)
         return result
 
+    def test_0_command_line(self):
+        help_text = self.run_installer("--help")
+        self.assertEqual(help_text.returncode, 0, help_text.stderr)
+        self.assertTrue(help_text.stdout.startswith("Usage: setup_win_%s " % BRAND), help_text.stdout)
+        wrong = self.run_installer("--standard", "--bogus")
+        self.assertEqual((wrong.returncode, wrong.stdout, wrong.stderr), (3, "", "unknown option --bogus\nSee --help.\n"))
+
     def test_1_refused_for_other_users(self):
         result = self.run_installer("--standard", "--summary", str(self.work / "user.json"), user=USER)
         self.assertEqual(result.returncode, 3, result.stderr)
@@ -158,6 +166,15 @@ class Unattended(SandboxTest):
         self.assertEqual(installed, dict(self.catalogue, Rigkit=""))
         # The sample brand offers every option.
         self.assertEqual(summary["options"], ["manuals", "profiles", "drivers", "midi"])
+
+    def test_4a_older_release_refused(self):
+        # The release before, validly signed, but with a lower serial than the one just installed from.
+        with self.serving(ARGS.tree + "-older"):
+            result = self.assert_unchanged_by("--standard", "--summary", str(self.work / "older.json"))
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertEqual(result.stderr, "Requires an internet connection to continue the installation...\nThe server "
+                         "offers an older release than the one installed from it before. Nothing was changed.\n")
+        self.assertEqual(self.summary("older.json")["result"], "refused")
 
     def test_5_dry_run_over_an_installation(self):
         result = self.assert_unchanged_by("--custom", "Cuebox,Vizo", "--dry-run", "--language", "de")
