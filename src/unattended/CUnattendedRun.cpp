@@ -81,11 +81,12 @@ CUnattendedRun::CUnattendedRun(const CommandLine &line)
 int CUnattendedRun::Exec()
 {
     if (m_line.kind == CommandLine::Help) {
-        Print(stdout, CommandLine::HelpText(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        CProgressLines::Print(stdout, CommandLine::HelpText(program));
         return Installed;
     }
     if (!m_line.error.isEmpty()) {
-        Print(stderr, QStringLiteral("%1\nSee --help.").arg(m_line.error));
+        CProgressLines::Print(stderr, QStringLiteral("%1\nSee --help.").arg(m_line.error));
         return Refused;
     }
     InitLanguage();
@@ -138,7 +139,7 @@ int CUnattendedRun::RunWithCatalogue()
     }
     if (!refusal.isEmpty() || m_line.dryRun) {
         if (refusal.isEmpty())
-            Print(stdout, RunPlan(m_line.kind, *manager).join(QLatin1Char('\n')));
+            CProgressLines::Print(stdout, RunPlan(m_line.kind, *manager).join(QLatin1Char('\n')));
         manager->RemoveTempDir();
         return refusal.isEmpty() ? Installed : Refuse(refusal, manager.get());
     }
@@ -179,7 +180,7 @@ int CUnattendedRun::RunManager(CSetupManager &manager)
     default: break;
     }
     const QString report = m_pendingReport.isEmpty() ? GetText(TextFailed) : m_pendingReport;
-    Print(code == Refused ? stderr : stdout, report);
+    CProgressLines::Print(code == Refused ? stderr : stdout, report);
     WriteSummary(code, report, &manager);
     return code;
 }
@@ -244,7 +245,7 @@ void CUnattendedRun::ApplyChoices() const
 
 int CUnattendedRun::Refuse(const QString &reason, const CSetupManager *manager)
 {
-    Print(stderr, reason);
+    CProgressLines::Print(stderr, reason);
     WriteSummary(Refused, reason, manager);
     return Refused;
 }
@@ -254,11 +255,5 @@ void CUnattendedRun::WriteSummary(int exitCode, const QString &report, const CSe
     if (m_line.summary.isEmpty())
         return;
     if (!RunSummary::Write(m_line.summary, RunSummary::Build(m_line.kind, exitCode, report, manager)))
-        Print(stderr, QStringLiteral("The summary could not be written to %1.").arg(m_line.summary));
-}
-
-void CUnattendedRun::Print(FILE *out, const QString &text)
-{
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), out);
-    std::fflush(out);
+        CProgressLines::Print(stderr, QStringLiteral("The summary could not be written to %1.").arg(m_line.summary));
 }

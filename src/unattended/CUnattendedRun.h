@@ -37,7 +37,6 @@ private:
     // Says why nothing was done, writes the summary and returns Refused.
     int Refuse(const QString &reason, const CSetupManager *manager = nullptr);
     void WriteSummary(int exitCode, const QString &report, const CSetupManager *manager);
-    static void Print(FILE *out, const QString &text);
 
     CommandLine m_line;
     CProgressLines m_progress;
