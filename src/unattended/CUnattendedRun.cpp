@@ -219,7 +219,8 @@ QString CUnattendedRun::ChoiceRefusal() const
         if (m_line.applications[id] && g_products[id].name.isEmpty())
             return QStringLiteral("%1 is not offered by this installer's brand.").arg(CommandLine::ApplicationKey(id));
     }
-    const bool asked[] = { m_line.manuals, m_line.profiles, m_line.drivers, m_line.midi };
+    const OptionChoices &options = m_line.options;
+    const bool asked[] = { options.manuals, options.profiles, options.drivers, options.midi };
     const bool offered[] = { g_offerManuals, g_offerProfiles, g_offerDrivers, g_offerMidi };
     for (int i = 0; i < CommandLine::OptionNames().size(); ++i) {
         if (asked[i] && !offered[i])
@@ -235,7 +236,7 @@ void CUnattendedRun::ApplyChoices() const
         ChooseStandardInstallation();
         break;
     case CommandLine::Custom:
-        ChooseCustomInstallation(m_line.applications, { m_line.manuals, m_line.profiles, m_line.drivers, m_line.midi });
+        ChooseCustomInstallation(m_line.applications, m_line.options);
         break;
     default:
         ChooseAllApplications();
