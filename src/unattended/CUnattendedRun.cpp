@@ -154,21 +154,20 @@ int CUnattendedRun::RunManager(CSetupManager &manager)
 #endif
     m_manager = &manager;
     connect(&manager, SIGNAL(message(const QString &)), this, SLOT(OnMessage(const QString &)));
-    connect(&manager, SIGNAL(done()), this, SLOT(OnDone()));
     connect(&manager.m_downloader, SIGNAL(progressed(qint64, qint64)), &m_progress, SLOT(Progress(qint64, qint64)));
     const StopSignals stopSignals;
     QTimer stopPoll;
     connect(&stopPoll, SIGNAL(timeout()), this, SLOT(OnStopPoll()));
     stopPoll.start(100);
+    QEventLoop loop;
+    // Queued, so that a run that ends before the loop starts ends it as soon as it does.
+    connect(&manager, SIGNAL(done()), &loop, SLOT(quit()), Qt::QueuedConnection);
 
     if (m_line.kind == CommandLine::Remove)
         manager.Uninstall();
     else
         manager.Install();
-    QEventLoop loop;
-    connect(&manager, SIGNAL(done()), &loop, SLOT(quit()));
-    if (!m_done)
-        loop.exec();
+    loop.exec();
     m_manager = nullptr;
     // As the wizard does when it closes: a removal leaves its folder to the caller.
     manager.RemoveTempDir();
@@ -196,11 +195,6 @@ void CUnattendedRun::OnMessage(const QString &text)
     if (!m_pendingReport.isEmpty())
         m_progress.Step(m_pendingReport);
     m_pendingReport = text;
-}
-
-void CUnattendedRun::OnDone()
-{
-    m_done = true;
 }
 
 void CUnattendedRun::OnStopPoll()

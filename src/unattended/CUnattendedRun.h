@@ -25,7 +25,6 @@ public:
 
 private slots:
     void OnMessage(const QString &text);
-    void OnDone();
     void OnStopPoll();
 
 private:
@@ -43,5 +42,4 @@ private:
     CSetupManager *m_manager = nullptr;
     // The latest message that came while no run was under way: the final report, unless another follows.
     QString m_pendingReport;
-    bool m_done = false;
 };
