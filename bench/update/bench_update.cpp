@@ -1,7 +1,9 @@
 // An update in which one application's package changed, through the Linux manager with the server's
 // signed manifest checked, against a full reinstall of the same tree that fetches and places every
 // package (a build without a key). Run by run.sh inside the throw-away system, as a user with sudo
-// rights: each round installs the release before, then times the update and the full reinstall.
+// rights: each round times the update (after installing the release before) and the full reinstall,
+// the two in alternating order; the median of the per-round speed-ups counts.
+#include "BenchStats.h"
 #include "BrandTable.h"
 #include "CLinuxSetupManager.h"
 #include "CManifestLoader.h"
@@ -89,13 +91,6 @@ qint64 Bytes(const QStringList &urls, const QString &base, const CManifest &mani
     return bytes;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -133,10 +128,14 @@ int main(int argc, char *argv[])
     for (int round = 0; round < rounds; ++round) {
         QStringList fetched;
         QStringList full;
-        if (Install(older, true, &fetched) < 0)
-            return 1;
-        const qint64 update = Install(current, true, &fetched);
-        const qint64 reinstall = Install(current, false, &full);
+        qint64 update = 0;
+        qint64 reinstall = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if (OursFirst(round) != (turn == 0))
+                reinstall = Install(current, false, &full);
+            else if (Install(older, true, &fetched) >= 0)
+                update = Install(current, true, &fetched);
+        }
         if (update <= 0 || reinstall <= 0)
             return 1;
         const qint64 bytes = Bytes(fetched, current, after);

@@ -43,7 +43,7 @@ void ShowNoConnectionBox(const CSetupConfig &config)
 {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("ERROR"));
-    box.setText(QStringLiteral("Requires an internet connection to continue the installation..."));
+    box.setText(QLatin1String(NoConnectionText));
     // A certificate, a proxy or the server can be at fault rather than the connection; one line says
     // which, in the user's language (the wizard has not loaded the texts on this path).
     if (g_textTable[0].isEmpty())
@@ -51,6 +51,14 @@ void ShowNoConnectionBox(const CSetupConfig &config)
     box.setInformativeText(config.Cause());
     box.setIconPixmap(QPixmap(QStringLiteral(":/Setup/Images/NoInternet.png")));
     box.exec();
+}
+
+// Ends the run before anything is loaded or made, after a box in the application's style that says why.
+int RefuseStart(const QString &text)
+{
+    StyleApplication();
+    QMessageBox::information(nullptr, QStringLiteral("ERROR"), text, QMessageBox::Ok);
+    return 0;
 }
 
 // Fills the folder named on the command line instead of running the wizard; 0 when the bundle is
@@ -115,17 +123,13 @@ void StyleApplication()
 
 int RunInstaller()
 {
-    if (!SelectBrand()) {
-        StyleApplication();
-        QMessageBox::information(nullptr, QStringLiteral("ERROR"), QStringLiteral("OEM"), QMessageBox::Ok);
-        return 0;
-    }
+    if (!SelectBrand())
+        return RefuseStart(QStringLiteral("OEM"));
     const std::unique_ptr<QLockFile> lock = TakeRunLock();
     if (!lock) {
         // Nothing is loaded or made before this; the wizard has not loaded the texts yet.
         InitLanguage();
-        QMessageBox::information(nullptr, QStringLiteral("ERROR"), GetText(TextAnotherRun), QMessageBox::Ok);
-        return 0;
+        return RefuseStart(GetText(TextAnotherRun));
     }
 
     CSetupConfig config;

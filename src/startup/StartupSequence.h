@@ -4,6 +4,9 @@
 
 class CSetupConfig;
 
+// What a run says when the server's catalogue could not be loaded, with or without a window.
+constexpr char NoConnectionText[] = "Requires an internet connection to continue the installation...";
+
 // Must run before the application object exists.
 void PrepareApplication();
 // Widget style and application font; needs the application object.

@@ -23,11 +23,16 @@ void CProgressLines::Progress(qint64 received, qint64 total)
     Write(QStringLiteral("%1 %2%").arg(m_step).arg(percent));
 }
 
-void CProgressLines::Write(const QString &line)
+void CProgressLines::Print(FILE *out, const QString &text)
 {
     // UTF-8 whatever the locale: a deployment tool's log reads it, and the system may have no locale.
     // Flushed at once, so that a log that follows the run sees each line whole when it happens.
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), m_out);
-    std::fflush(m_out);
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), out);
+    std::fflush(out);
+}
+
+void CProgressLines::Write(const QString &line)
+{
+    Print(m_out, line);
     m_sinceLastLine.start();
 }

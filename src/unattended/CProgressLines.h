@@ -16,6 +16,9 @@ public:
     // interval: the shortest time between two lines, in milliseconds, before a percentage is written.
     CProgressLines(FILE *out, bool percentages, qint64 interval = 1000);
 
+    // Writes text and a line break to out at once, in UTF-8 whatever the locale.
+    static void Print(FILE *out, const QString &text);
+
 public slots:
     void Step(const QString &text);
     void Progress(qint64 received, qint64 total);

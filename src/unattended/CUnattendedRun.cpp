@@ -81,11 +81,12 @@ CUnattendedRun::CUnattendedRun(const CommandLine &line)
 int CUnattendedRun::Exec()
 {
     if (m_line.kind == CommandLine::Help) {
-        Print(stdout, CommandLine::HelpText(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        CProgressLines::Print(stdout, CommandLine::HelpText(program));
         return Installed;
     }
     if (!m_line.error.isEmpty()) {
-        Print(stderr, QStringLiteral("%1\nSee --help.").arg(m_line.error));
+        CProgressLines::Print(stderr, QStringLiteral("%1\nSee --help.").arg(m_line.error));
         return Refused;
     }
     InitLanguage();
@@ -119,9 +120,9 @@ int CUnattendedRun::RunWithCatalogue()
     config.m_manager = nullptr;
     if (!config.m_connected) {
         manager->RemoveTempDir();
-        const QString cause = config.m_failure.Cause();
-        return Refuse(QStringLiteral("Requires an internet connection to continue the installation...")
-                      + (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause));
+        // The cause names a refused signed listing too, as the wizard's box does.
+        const QString cause = config.Cause();
+        return Refuse(QLatin1String(NoConnectionText) + (cause.isEmpty() ? QString() : QLatin1Char('\n') + cause));
     }
     QString refusal = ChoiceRefusal();
     if (refusal.isEmpty()) {
@@ -138,7 +139,7 @@ int CUnattendedRun::RunWithCatalogue()
     }
     if (!refusal.isEmpty() || m_line.dryRun) {
         if (refusal.isEmpty())
-            Print(stdout, RunPlan(m_line.kind, *manager).join(QLatin1Char('\n')));
+            CProgressLines::Print(stdout, RunPlan(m_line.kind, *manager).join(QLatin1Char('\n')));
         manager->RemoveTempDir();
         return refusal.isEmpty() ? Installed : Refuse(refusal, manager.get());
     }
@@ -153,21 +154,20 @@ int CUnattendedRun::RunManager(CSetupManager &manager)
 #endif
     m_manager = &manager;
     connect(&manager, SIGNAL(message(const QString &)), this, SLOT(OnMessage(const QString &)));
-    connect(&manager, SIGNAL(done()), this, SLOT(OnDone()));
     connect(&manager.m_downloader, SIGNAL(progressed(qint64, qint64)), &m_progress, SLOT(Progress(qint64, qint64)));
     const StopSignals stopSignals;
     QTimer stopPoll;
     connect(&stopPoll, SIGNAL(timeout()), this, SLOT(OnStopPoll()));
     stopPoll.start(100);
+    QEventLoop loop;
+    // Queued, so that a run that ends before the loop starts ends it as soon as it does.
+    connect(&manager, SIGNAL(done()), &loop, SLOT(quit()), Qt::QueuedConnection);
 
     if (m_line.kind == CommandLine::Remove)
         manager.Uninstall();
     else
         manager.Install();
-    QEventLoop loop;
-    connect(&manager, SIGNAL(done()), &loop, SLOT(quit()));
-    if (!m_done)
-        loop.exec();
+    loop.exec();
     m_manager = nullptr;
     // As the wizard does when it closes: a removal leaves its folder to the caller.
     manager.RemoveTempDir();
@@ -179,7 +179,7 @@ int CUnattendedRun::RunManager(CSetupManager &manager)
     default: break;
     }
     const QString report = m_pendingReport.isEmpty() ? GetText(TextFailed) : m_pendingReport;
-    Print(code == Refused ? stderr : stdout, report);
+    CProgressLines::Print(code == Refused ? stderr : stdout, report);
     WriteSummary(code, report, &manager);
     return code;
 }
@@ -195,11 +195,6 @@ void CUnattendedRun::OnMessage(const QString &text)
     if (!m_pendingReport.isEmpty())
         m_progress.Step(m_pendingReport);
     m_pendingReport = text;
-}
-
-void CUnattendedRun::OnDone()
-{
-    m_done = true;
 }
 
 void CUnattendedRun::OnStopPoll()
@@ -218,7 +213,8 @@ QString CUnattendedRun::ChoiceRefusal() const
         if (m_line.applications[id] && g_products[id].name.isEmpty())
             return QStringLiteral("%1 is not offered by this installer's brand.").arg(CommandLine::ApplicationKey(id));
     }
-    const bool asked[] = { m_line.manuals, m_line.profiles, m_line.drivers, m_line.midi };
+    const OptionChoices &options = m_line.options;
+    const bool asked[] = { options.manuals, options.profiles, options.drivers, options.midi };
     const bool offered[] = { g_offerManuals, g_offerProfiles, g_offerDrivers, g_offerMidi };
     for (int i = 0; i < CommandLine::OptionNames().size(); ++i) {
         if (asked[i] && !offered[i])
@@ -234,7 +230,7 @@ void CUnattendedRun::ApplyChoices() const
         ChooseStandardInstallation();
         break;
     case CommandLine::Custom:
-        ChooseCustomInstallation(m_line.applications, { m_line.manuals, m_line.profiles, m_line.drivers, m_line.midi });
+        ChooseCustomInstallation(m_line.applications, m_line.options);
         break;
     default:
         ChooseAllApplications();
@@ -244,7 +240,7 @@ void CUnattendedRun::ApplyChoices() const
 
 int CUnattendedRun::Refuse(const QString &reason, const CSetupManager *manager)
 {
-    Print(stderr, reason);
+    CProgressLines::Print(stderr, reason);
     WriteSummary(Refused, reason, manager);
     return Refused;
 }
@@ -254,11 +250,5 @@ void CUnattendedRun::WriteSummary(int exitCode, const QString &report, const CSe
     if (m_line.summary.isEmpty())
         return;
     if (!RunSummary::Write(m_line.summary, RunSummary::Build(m_line.kind, exitCode, report, manager)))
-        Print(stderr, QStringLiteral("The summary could not be written to %1.").arg(m_line.summary));
-}
-
-void CUnattendedRun::Print(FILE *out, const QString &text)
-{
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), out);
-    std::fflush(out);
+        CProgressLines::Print(stderr, QStringLiteral("The summary could not be written to %1.").arg(m_line.summary));
 }

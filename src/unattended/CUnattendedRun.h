@@ -25,7 +25,6 @@ public:
 
 private slots:
     void OnMessage(const QString &text);
-    void OnDone();
     void OnStopPoll();
 
 private:
@@ -37,12 +36,10 @@ private:
     // Says why nothing was done, writes the summary and returns Refused.
     int Refuse(const QString &reason, const CSetupManager *manager = nullptr);
     void WriteSummary(int exitCode, const QString &report, const CSetupManager *manager);
-    static void Print(FILE *out, const QString &text);
 
     CommandLine m_line;
     CProgressLines m_progress;
     CSetupManager *m_manager = nullptr;
     // The latest message that came while no run was under way: the final report, unless another follows.
     QString m_pendingReport;
-    bool m_done = false;
 };

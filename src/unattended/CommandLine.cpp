@@ -31,7 +31,8 @@ bool ReadCustomList(const QString &list, CommandLine &line)
         line.error = QStringLiteral("--custom needs a list of applications and options, separated by commas");
         return false;
     }
-    bool *const options[] = { &line.manuals, &line.profiles, &line.drivers, &line.midi };
+    bool *const options[] = { &line.options.manuals, &line.options.profiles, &line.options.drivers,
+                              &line.options.midi };
     for (QString name : names) {
         name = name.trimmed();
         bool known = false;
@@ -51,6 +52,28 @@ bool ReadCustomList(const QString &list, CommandLine &line)
             return false;
         }
     }
+    return true;
+}
+
+// Reads the value of an option that names a folder or a file; false with the error set when it is
+// not absolute, so that what is installed or written does not depend on where the deployment tool
+// happens to start the installer.
+bool ReadFolder(const QString &name, const QString &value, CommandLine &line)
+{
+    if (value.isEmpty() || !QDir::isAbsolutePath(value)) {
+        line.error = QStringLiteral("%1 needs an absolute path").arg(name);
+        return false;
+    }
+    const QString path = QDir::cleanPath(QDir::fromNativeSeparators(value));
+    if (name == QLatin1String("--folder"))
+        line.folder = path;
+    else if (name == QLatin1String("--bundle"))
+        line.bundle = path;
+    else if (name == QLatin1String("--summary"))
+        line.summary = path;
+    else
+        // Only the wizard makes a bundle; without a window the option is checked and then refused.
+        line.kind = CommandLine::MakeBundle;
     return true;
 }
 
@@ -182,24 +205,8 @@ CommandLine CommandLine::Parse(const QStringList &arguments)
                 line.error = QStringLiteral("--language: \"%1\" is not one of %2").arg(value, LanguageCodes().join(QStringLiteral(", ")));
                 return line;
             }
-        } else {
-            // The folders: absolute, so that what is installed or written does not depend on where
-            // the deployment tool happens to start the installer.
-            if (value.isEmpty() || !QDir::isAbsolutePath(value)) {
-                line.error = QStringLiteral("%1 needs an absolute path").arg(name);
-                return line;
-            }
-            const QString path = QDir::cleanPath(QDir::fromNativeSeparators(value));
-            if (name == QLatin1String("--folder")) {
-                line.folder = path;
-            } else if (name == QLatin1String("--bundle")) {
-                line.bundle = path;
-            } else if (name == QLatin1String("--make-bundle")) {
-                line.kind = MakeBundle;
-                line.makeBundle = path;
-            } else {
-                line.summary = path;
-            }
+        } else if (!ReadFolder(name, value, line)) {
+            return line;
         }
     }
     line.error = CombinationError(line, given);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SetupChoices.h"
 #include "SetupState.h"
 
 #include <QString>
@@ -14,17 +15,13 @@ struct CommandLine
     Kind kind = Wizard;
     // For a custom installation: the applications and the options named.
     bool applications[ProductCount] = {};
-    bool manuals = false;
-    bool profiles = false;
-    bool drivers = false;
-    bool midi = false;
+    OptionChoices options;
     // Absolute; empty: the earlier installation's folder, or the platform's default.
     QString folder;
     // A column of the text table; -1: the system's language.
     int language = -1;
-    // The offline bundle to install from, or the folder to make one in.
+    // The offline bundle to install from.
     QString bundle;
-    QString makeBundle;
     // Where the JSON summary of the run goes; empty: nowhere.
     QString summary;
     bool dryRun = false;

@@ -14,24 +14,20 @@ sandbox cannot be made.
 import argparse
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import time
-import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-from sampleserver import read_catalogue, start_server  # noqa: E402 (found through the path above)
+from sampleserver import (BRAND, INSTALL_DIR, INSTALL_LOG, SandboxTest, forget_placed_packages,  # noqa: E402
+                          read_catalogue, run_tests, snapshot)
 
 USER = "wizardtest"
 # Blanks, quotes and a dollar sign: the password must reach sudo as typed.
 PASSWORD = "it's a \"$ecret\" pw"
-BRAND = "halvexa"
-INSTALL_DIR = Path("/usr/local/bin/Halvexa")
 NO_CONNECTION_BOX = "box ERROR|Requires an internet connection to continue the installation..."
 APPS = [  # catalogue key, caption in the sample brand file, launcher, desktop entry
     ("Cuebox", "Cuebox", "Cuebox.sh", "cuebox.desktop"),
@@ -41,6 +37,8 @@ APPS = [  # catalogue key, caption in the sample brand file, launcher, desktop e
     ("Skyvo", "Sky-Vo", "SkyVo.sh", "skyvo.desktop"),
     ("Vizo", "Vizo", None, None),
 ]
+# What an installation consists of: its tree, its system files and root's log.
+WATCHED = [INSTALL_DIR, Path("/usr/share/applications"), Path("/usr/bin"), Path("/usr/local/lib"), INSTALL_LOG]
 ARGS = None
 NGINX_TEMPLATE = Path(__file__).resolve().parents[1] / "support" / "nginx.conf.in"
 
@@ -127,30 +125,19 @@ class Nginx:
             self.process.wait(timeout=30)
 
 
-class InstallRun(unittest.TestCase):
+class InstallRun(SandboxTest):
     """The tests build on each other in name order: install, then change, then remove."""
 
     @classmethod
     def setUpClass(cls):
-        cls.work = Path(tempfile.mkdtemp(prefix="installrun."))
-        cls.work.chmod(0o755)
-        cls.catalogue = read_catalogue(Path(ARGS.tree) / "Setup_install" / "Versions.ini")
+        super().setUpClass()
         manifest = (Path(ARGS.tree) / "Setup_install" / "Manifest.txt").read_text(encoding="utf-8")
         cls.serial = int(manifest.split("\nserial ", 1)[1].split("\n", 1)[0])
-        cls.port_file = cls.work / "server.port"
-        cls.server = start_server(ARGS.serve, ARGS.tree, cls.port_file, cls.work / "server.log")
-        cls.url = "http://127.0.0.1:%s/Setup_install/" % cls.port_file.read_text().strip()
         cls.halvexa = Installer(cls.work, BRAND)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.send_signal(signal.SIGTERM)
-        cls.server.wait(timeout=30)
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def run_installer(self, drive, installer=None, server=None, extra=()):
         installer = installer or self.halvexa
-        code, lines, errors = installer.run(server or self.url, drive, extra)
+        code, lines, errors = installer.run(server or self.server.url, drive, extra)
         self.assertEqual(code, 0, errors)
         self.assertEqual(installer.leftovers(), [], "the temporary folder is removed")
         return lines
@@ -182,7 +169,7 @@ class InstallRun(unittest.TestCase):
                 self.assertIn("Name=%s\n" % caption, entry)
         self.assertTrue((INSTALL_DIR / "Manuals").is_dir())
         # Root's log keeps the serial of the manifest installed from: no later run goes below it.
-        self.assertEqual(Path("/usr/local/Halvexa.log").read_text(encoding="utf-8"),
+        self.assertEqual(INSTALL_LOG.read_text(encoding="utf-8"),
                          "Path=%s\nSerial=%d" % (INSTALL_DIR, self.serial))
 
     def test_4_custom_installation(self):
@@ -245,26 +232,14 @@ class InstallRun(unittest.TestCase):
         data = bytearray(package.read_bytes())
         data[len(data) // 2] ^= 0x01
         package.write_bytes(bytes(data))
-        # Without root's record of the placed packages every package is taken from the bundle again,
-        # as it is on a computer that never installed from it.
-        Path("/usr/local/Halvexa.packages").unlink()
-        before = snapshot()
+        # Every package is taken from the bundle again, as on a computer that never installed from it.
+        forget_placed_packages()
+        before = snapshot(WATCHED, times=True)
         lines = self.run_installer("standard", server=nowhere, extra=["--bundle", str(bundle)])
         self.assertEqual(len(lines), 4, lines)
         self.assertTrue(lines[2].startswith("status Failed"), lines)
         self.assertIn("Not matching the signed listing:\\nQt.zip", lines[2])
-        self.assertEqual(snapshot(), before)
-
-
-def snapshot():
-    """What an installation consists of: its tree, its system files and root's log, with sizes and times."""
-    state = {}
-    for root in (INSTALL_DIR, Path("/usr/share/applications"), Path("/usr/bin"), Path("/usr/local/lib")):
-        for path in sorted(root.rglob("*")):
-            info = path.lstat()
-            state[str(path)] = (info.st_mode, info.st_size, info.st_mtime_ns)
-    state["log"] = Path("/usr/local/Halvexa.log").read_text(encoding="utf-8")
-    return state
+        self.assertEqual(snapshot(WATCHED, times=True), before)
 
 
 def main():
@@ -276,11 +251,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--inside", action="store_true")
     ARGS, rest = parser.parse_known_args()
-    if not ARGS.inside:
-        command = [ARGS.enter, "--net", "--user", USER, "--password", PASSWORD, "--",
-                   sys.executable, os.path.abspath(__file__), "--inside"] + sys.argv[1:]
-        sys.exit(subprocess.call(command))
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
+    run_tests(ARGS, rest, USER, ["--password", PASSWORD])
 
 
 if __name__ == "__main__":

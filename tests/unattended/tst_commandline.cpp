@@ -91,8 +91,6 @@ void tst_CommandLine::valid()
     QTEST(line.summary, "summary");
     QTEST(line.dryRun, "dryRun");
     QTEST(line.bundle, "bundle");
-    if (kind == CommandLine::MakeBundle)
-        QCOMPARE(line.makeBundle, QStringLiteral("/srv/bundle"));
 }
 
 void tst_CommandLine::invalid_data()
@@ -157,8 +155,8 @@ void tst_CommandLine::customList()
     QCOMPARE(line.kind, CommandLine::Custom);
     for (int id = 0; id < ProductCount; ++id)
         QCOMPARE(line.applications[id], id == Cuebox || id == Rigkit || id == SkyVo);
-    QVERIFY(line.manuals && line.drivers);
-    QVERIFY(!line.profiles && !line.midi);
+    QVERIFY(line.options.manuals && line.options.drivers);
+    QVERIFY(!line.options.profiles && !line.options.midi);
 }
 
 void tst_CommandLine::helpNamesEveryOption()

@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
 """The installer without a window, as a deployment tool runs it, in a throw-away system: refused runs
-(not root, an unsafe folder, another run in progress, no connection), dry runs that change nothing,
-a standard installation, a stopped one, a custom one, one with a package missing on the server and a
-removal, each with its exit status and JSON summary; then the Ansible playbook of docs/ against this
-machine.
+(a wrong command line, not root, an unsafe folder, an older release, another run in progress, no
+connection), dry runs that change nothing, a standard installation, a stopped one, a custom one, one
+with a package missing on the server and a removal, each with its exit status and JSON summary; then
+the Ansible playbook of docs/ against this machine.
 
 usage: tst_unattended.py --enter ENTER_SH --serve SERVE_PY --tree SAMPLE_ROOT --installer INSTALLTOOL
                          --server-url URL --playbook PLAYBOOK
 
 The installer is the shipped program under the brand's installer name; the sample server answers at
-the address it was built for, which must be on 127.0.0.1 (the sandbox has its own loopback). Exits
-with 77 (skipped) when the sandbox cannot be made or the build is for another server.
+the address it was built for, which must be on 127.0.0.1 (the sandbox has its own loopback), with the
+sample tree of SAMPLE_ROOT or the release before of SAMPLE_ROOT-older. Exits with 77 (skipped) when
+the sandbox cannot be made or the build is for another server.
 """
 import argparse
-import hashlib
+import contextlib
 import json
 import os
 import re
@@ -21,76 +22,28 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-from sampleserver import read_catalogue, start_server  # noqa: E402 (found through the path above)
+from sampleserver import (BRAND, INSTALL_DIR, INSTALL_LOG, SandboxTest, forget_placed_packages,  # noqa: E402
+                          read_catalogue, run_tests, snapshot)
 
 USER = "plainuser"
-BRAND = "halvexa"
-INSTALL_DIR = Path("/usr/local/bin/Halvexa")
 RECORD = INSTALL_DIR / "Versions.ini"
-INSTALL_LOG = Path("/usr/local/Halvexa.log")
 # What an installation places, for the snapshots that prove a run changed nothing.
 WATCHED = [INSTALL_DIR, INSTALL_LOG, Path("/usr/local/lib"), Path("/usr/share/applications"), Path("/usr/bin"),
            Path("/etc/udev/rules.d")]
-KEYS = ["Cuebox", "Stagel", "Stagel2", "Gridmo", "Skyvo", "Vizo"]
 ANOTHER_RUN = "Another installation is in progress. Please wait until it has ended and start the installer again."
 ARGS = None
 
 
-def forget_placed_packages():
-    """Removes root's record of the placed packages, so that a run fetches and places every package
-    again, as on a computer that never installed from this server."""
-    Path("/usr/local/Halvexa.packages").unlink(missing_ok=True)
-
-
-def snapshot():
-    """Every file, folder and link below the watched places, with its content's hash."""
-    seen = {}
-    for top in WATCHED:
-        if not top.exists() and not top.is_symlink():
-            continue
-        paths = [top] if not top.is_dir() or top.is_symlink() else [top] + sorted(top.rglob("*"))
-        for path in paths:
-            info = path.lstat()
-            if path.is_symlink():
-                seen[str(path)] = ("link", os.readlink(path))
-            elif path.is_file():
-                seen[str(path)] = ("file", info.st_mode, hashlib.sha256(path.read_bytes()).hexdigest())
-            else:
-                seen[str(path)] = ("dir", info.st_mode)
-    return seen
-
-
-class Server:
-    """The sample server on the port the installer was built for."""
-
-    def __init__(self, work):
-        self.work = work
-        self.process = None
-
-    def start(self, root):
-        self.process = start_server(ARGS.serve, root, self.work / "server.port", self.work / "server.log", ARGS.port)
-
-    def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            self.process.wait(timeout=30)
-        self.process = None
-
-
-class Unattended(unittest.TestCase):
+class Unattended(SandboxTest):
     """The tests build on each other in name order: refusals, install, change, remove."""
 
     @classmethod
     def setUpClass(cls):
-        cls.work = Path(tempfile.mkdtemp(prefix="unattended."))
-        cls.work.chmod(0o755)
-        cls.catalogue = read_catalogue(Path(ARGS.tree) / "Setup_install" / "Versions.ini")
+        super().setUpClass()
         folder = cls.work / "installer"
         folder.mkdir(mode=0o755)
         # Its name is its brand.
@@ -100,13 +53,6 @@ class Unattended(unittest.TestCase):
         cls.temp = cls.work / "tmp"
         cls.temp.mkdir(mode=0o1777)
         cls.temp.chmod(0o1777)
-        cls.server = Server(cls.work)
-        cls.server.start(ARGS.tree)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def environment(self, home="/root"):
         # No locale, as on a bare machine or under a deployment tool.
@@ -134,11 +80,31 @@ class Unattended(unittest.TestCase):
         path.unlink()
         return summary
 
+    @contextlib.contextmanager
+    def serving(self, root):
+        """The sample server on root (none: no server) for the time of the block, then on the sample
+        tree again."""
+        self.server.stop()
+        try:
+            if root:
+                self.server.start(root)
+            yield
+        finally:
+            self.server.stop()
+            self.server.start(ARGS.tree)
+
     def assert_unchanged_by(self, *arguments):
-        before = snapshot()
+        before = snapshot(WATCHED)
         result = self.run_installer(*arguments)
-        self.assertEqual(snapshot(), before)
+        self.assertEqual(snapshot(WATCHED), before)
         return result
+
+    def test_0_command_line(self):
+        help_text = self.run_installer("--help")
+        self.assertEqual(help_text.returncode, 0, help_text.stderr)
+        self.assertTrue(help_text.stdout.startswith("Usage: setup_win_%s " % BRAND), help_text.stdout)
+        wrong = self.run_installer("--standard", "--bogus")
+        self.assertEqual((wrong.returncode, wrong.stdout, wrong.stderr), (3, "", "unknown option --bogus\nSee --help.\n"))
 
     def test_1_refused_for_other_users(self):
         result = self.run_installer("--standard", "--summary", str(self.work / "user.json"), user=USER)
@@ -201,6 +167,15 @@ class Unattended(unittest.TestCase):
         # The sample brand offers every option.
         self.assertEqual(summary["options"], ["manuals", "profiles", "drivers", "midi"])
 
+    def test_4a_older_release_refused(self):
+        # The release before, validly signed, but with a lower serial than the one just installed from.
+        with self.serving(ARGS.tree + "-older"):
+            result = self.assert_unchanged_by("--standard", "--summary", str(self.work / "older.json"))
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertEqual(result.stderr, "Requires an internet connection to continue the installation...\nThe server "
+                         "offers an older release than the one installed from it before. Nothing was changed.\n")
+        self.assertEqual(self.summary("older.json")["result"], "refused")
+
     def test_5_dry_run_over_an_installation(self):
         result = self.assert_unchanged_by("--custom", "Cuebox,Vizo", "--dry-run", "--language", "de")
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -237,7 +212,7 @@ class Unattended(unittest.TestCase):
 
     def test_7_stopped_run_changes_nothing(self):
         forget_placed_packages()
-        before = snapshot()
+        before = snapshot(WATCHED)
         run = self.start("--standard", "--summary", str(self.work / "stopped.json"))
         self.addCleanup(run.kill)
         line = run.stderr.readline()
@@ -250,7 +225,7 @@ class Unattended(unittest.TestCase):
         self.assertEqual(run.returncode, 1, errors)
         self.assertEqual(out, "Failed\n\nThe installation was stopped. The earlier installation is unchanged.\n")
         self.assertEqual(self.summary("stopped.json")["result"], "failed")
-        self.assertEqual(snapshot(), before)
+        self.assertEqual(snapshot(WATCHED), before)
 
     def test_8_custom_installation(self):
         # An older Cuebox is installed; the custom run takes it, Rig Kit and the manuals only.
@@ -275,13 +250,8 @@ class Unattended(unittest.TestCase):
         broken = self.work / "broken"
         shutil.copytree(Path(ARGS.tree) / "Setup_install", broken / "Setup_install")
         (broken / "Setup_install/Lin/Stagel.zip").unlink()
-        self.server.stop()
-        self.server.start(broken)
-        try:
+        with self.serving(broken):
             result = self.run_installer("--standard", "--summary", str(self.work / "missing.json"))
-        finally:
-            self.server.stop()
-            self.server.start(ARGS.tree)
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertEqual(result.stdout, "Successfull ( %s ).\n\nWARNING - Missing files :\n\nStagel.zip\nStagel.ico\n"
                          % INSTALL_DIR)
@@ -306,11 +276,8 @@ class Unattended(unittest.TestCase):
         self.assertNotIn("installed", summary)
 
     def test_b_no_connection(self):
-        self.server.stop()
-        try:
+        with self.serving(None):
             result = self.assert_unchanged_by("--standard", "--summary", str(self.work / "offline.json"))
-        finally:
-            self.server.start(ARGS.tree)
         self.assertEqual(result.returncode, 3, result.stderr)
         self.assertIn("\nRequires an internet connection to continue the installation...\n", result.stderr)
         self.assertEqual(self.summary("offline.json")["result"], "refused")
@@ -351,11 +318,7 @@ def main():
         print("SKIPPED: the installer is built for %s, not for a server on 127.0.0.1" % ARGS.server_url)
         sys.exit(77)
     ARGS.port = int(match.group(1))
-    if not ARGS.inside:
-        command = [ARGS.enter, "--net", "--user", USER, "--",
-                   sys.executable, os.path.abspath(__file__), "--inside"] + sys.argv[1:]
-        sys.exit(subprocess.call(command))
-    unittest.main(argv=[sys.argv[0], "-v"] + rest)
+    run_tests(ARGS, rest, USER)
 
 
 if __name__ == "__main__":

@@ -3,12 +3,12 @@
 
 usage: make_translation.py <translation.txt> <translation.csv>
 
-The table is UTF-16 little-endian with a byte-order mark, CRLF after every line, ROWS lines of
-15 "~"-separated cells; rows missing from the source are empty cells.
+The table is UTF-16 little-endian with a byte-order mark, CRLF after every line, one line of
+15 "~"-separated cells for every row up to the highest the source gives; rows missing from the
+source are empty cells.
 """
 import sys
 
-ROWS = 875
 COLUMNS = ["en", "fr", "de", "nl", "es", "it", "pt", "cs", "pl", "ru", "el",
            "zh-Hans", "zh-Hant", "ko", "ja"]
 
@@ -30,8 +30,8 @@ def parse(path):
                 if not line.endswith("]") or not line[1:-1].isdigit():
                     fail(where, "a block starts with [row number]")
                 row = int(line[1:-1])
-                if not 0 <= row < ROWS or row in rows:
-                    fail(where, f"row {row} is out of range or given twice")
+                if row in rows:
+                    fail(where, f"row {row} is given twice")
                 rows[row] = {}
                 continue
             if row is None or " = " not in line:
@@ -49,7 +49,7 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     rows = parse(sys.argv[1])
-    lines = ["~".join(rows.get(r, {}).get(c, "") for c in COLUMNS) for r in range(ROWS)]
+    lines = ["~".join(rows.get(r, {}).get(c, "") for c in COLUMNS) for r in range(max(rows, default=-1) + 1)]
     data = "\ufeff" + "".join(line + "\r\n" for line in lines)
     with open(sys.argv[2], "wb") as out:
         out.write(data.encode("utf-16-le"))
