@@ -172,8 +172,10 @@ class Unattended(SandboxTest):
         with self.serving(ARGS.tree + "-older"):
             result = self.assert_unchanged_by("--standard", "--summary", str(self.work / "older.json"))
         self.assertEqual(result.returncode, 3, result.stderr)
-        self.assertEqual(result.stderr, "Requires an internet connection to continue the installation...\nThe server "
-                         "offers an older release than the one installed from it before. Nothing was changed.\n")
+        # The log's own line about the serials comes first.
+        self.assertTrue(result.stderr.endswith(
+            "\nRequires an internet connection to continue the installation...\nThe server offers an older "
+            "release than the one installed from it before. Nothing was changed.\n"), result.stderr)
         self.assertEqual(self.summary("older.json")["result"], "refused")
 
     def test_5_dry_run_over_an_installation(self):
