@@ -113,7 +113,7 @@ QStringList CMacSetupManager::PlacePackages(const QStringList &files)
                 m_packagePlists.insert(QLatin1String(app.package), QString::fromUtf8(plist));
         }
     }
-    QStringList failed = UnpackIntoStage(files);
+    QStringList failed = CUnixSetupManager::PlacePackages(files);
     // A package that unpacked without its application's program is a missing package: its
     // application is withdrawn before anything is put together, so no bundle without a program is
     // completed, placed or aliased, and the earlier one stays.

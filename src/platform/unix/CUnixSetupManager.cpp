@@ -139,7 +139,7 @@ bool CUnixSetupManager::CheckPassword()
     return false;
 }
 
-QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
+QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
 {
     QList<StagedPackage> packages;
     for (const QString &file : files) {
@@ -168,11 +168,6 @@ QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
         QFile::remove(file);
     }
     return ordered;
-}
-
-QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
-{
-    return UnpackIntoStage(files);
 }
 
 void CUnixSetupManager::PrepareForPackages() {}
