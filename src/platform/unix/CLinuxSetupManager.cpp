@@ -129,14 +129,8 @@ QString CLinuxSetupManager::PlacedPath(const QString &url, const QString &entry)
 LinuxStaging CLinuxSetupManager::Staging() const
 {
     LinuxStaging staging;
-    staging.inst = m_installDir;
-    staging.generated = ScriptFolder();
-    staging.log = m_installLog;
-    staging.movedFrom = MovedFrom(m_installDir);
+    StageTree(staging);
     const bool moves = !staging.movedFrom.isEmpty();
-    staging.earlier = moves ? staging.movedFrom : m_installDir;
-    // A moved tree goes whole to its new place, whatever part of it this run replaces.
-    staging.tree = g_installApps || g_installManuals || g_installProfiles || moves;
     for (const QString &name : m_unpacked) {
         if (!OwnerOfFile(name).IsChosen())
             continue;
@@ -150,7 +144,7 @@ LinuxStaging CLinuxSetupManager::Staging() const
     for (const LinuxApp &app : g_linuxApps) {
         // A moved installation takes the launchers and entries of what it already held along.
         if (IsSelected(app.id)
-            || (moves && g_installApps && QFileInfo(m_previousDir + QLatin1Char('/') + QLatin1String(app.executable)).isFile()))
+            || (moves && g_installApps && QFileInfo(staging.movedFrom + QLatin1Char('/') + QLatin1String(app.executable)).isFile()))
             staging.apps << app.id;
     }
     if (staging.drivers)

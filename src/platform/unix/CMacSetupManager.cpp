@@ -193,13 +193,7 @@ QStringList CMacSetupManager::AliasedBundlesOf(const QString &folder, const QStr
 MacStaging CMacSetupManager::Staging()
 {
     MacStaging staging;
-    staging.inst = m_installDir;
-    staging.generated = ScriptFolder();
-    staging.log = m_installLog;
-    staging.movedFrom = MovedFrom(m_installDir);
-    staging.earlier = staging.movedFrom.isEmpty() ? m_installDir : staging.movedFrom;
-    // A moved tree goes whole to its new place, whatever part of it this run replaces.
-    staging.tree = g_installApps || g_installManuals || g_installProfiles || !staging.movedFrom.isEmpty();
+    StageTree(staging);
     for (const QString &name : qAsConst(m_unpacked)) {
         if (!OwnerOfFile(name).IsChosen())
             continue;

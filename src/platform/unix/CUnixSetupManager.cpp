@@ -289,6 +289,17 @@ bool CUnixSetupManager::WriteRecordAndLog()
     return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText()) && written;
 }
 
+void CUnixSetupManager::StageTree(TreeStaging &staging) const
+{
+    staging.inst = m_installDir;
+    staging.generated = ScriptFolder();
+    staging.log = m_installLog;
+    staging.movedFrom = MovedFrom(m_installDir);
+    staging.earlier = staging.movedFrom.isEmpty() ? m_installDir : staging.movedFrom;
+    // A moved tree goes whole to its new place, whatever part of it this run replaces.
+    staging.tree = g_installApps || g_installManuals || g_installProfiles || !staging.movedFrom.isEmpty();
+}
+
 bool CUnixSetupManager::WriteScript(const QString &path, const QString &text)
 {
     // A new file in the run's own folder: whatever already stands at that name (a package's file,

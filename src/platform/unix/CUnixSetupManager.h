@@ -91,6 +91,8 @@ protected:
     // The version record (when applications are chosen) and the install log, written for the switch
     // to put in place; false when one of them is not whole.
     bool WriteRecordAndLog();
+    // Fills in where this run stages and what its tree starts from.
+    void StageTree(TreeStaging &staging) const;
 
     // The steps of a staged installation after the packages are unpacked, all as root.
     // Switches to what is staged for the entries, in one step; false when it was undone.
