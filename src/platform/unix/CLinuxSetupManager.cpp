@@ -1,6 +1,5 @@
 #include "CLinuxSetupManager.h"
 
-#include "CDiskSpaceCheck.h"
 #include "FolderSafety.h"
 #include "LinuxScripts.h"
 #include "SetupState.h"
@@ -242,12 +241,8 @@ void CLinuxSetupManager::CountSpace(CDiskSpaceCheck &space) const
     // The Qt libraries move from the stage to theirs beside /usr/local/lib; the driver libraries are
     // copied there.
     const QString lib = QStringLiteral("/usr/local/lib");
-    const QString qt = LinuxPackageUrl(QStringLiteral("Qt.zip"));
-    const QString drivers = LinuxPackageUrl(QStringLiteral("Drivers.zip"));
-    if (m_packages.contains(qt))
-        space.AddMove(InstallParentDir(), lib, CDiskSpaceCheck::UnpackedSize(qt));
-    if (m_packages.contains(drivers))
-        space.Add(lib, CDiskSpaceCheck::UnpackedSize(drivers));
+    CountOutsideTree(space, LinuxPackageUrl(QStringLiteral("Qt.zip")), lib, true);
+    CountOutsideTree(space, LinuxPackageUrl(QStringLiteral("Drivers.zip")), lib, false);
 }
 
 void CLinuxSetupManager::Cleanup()

@@ -1,6 +1,5 @@
 #include "CMacSetupManager.h"
 
-#include "CDiskSpaceCheck.h"
 #include "FolderSafety.h"
 #include "MacScripts.h"
 #include "SetupState.h"
@@ -90,13 +89,9 @@ void CMacSetupManager::CountSpace(CDiskSpaceCheck &space) const
     CUnixSetupManager::CountSpace(space);
     // The libraries move from the stage to theirs under /usr/local; fmod's and the drivers' files
     // are copied beside /usr/local/lib.
-    const QString ffmpeg = MacPackageUrl(QStringLiteral("ffmpeg.zip"));
-    if (m_packages.contains(ffmpeg))
-        space.AddMove(InstallParentDir(), QStringLiteral("/usr/local"), CDiskSpaceCheck::UnpackedSize(ffmpeg));
-    for (const QString &name : { QStringLiteral("fmod.zip"), QStringLiteral("Drivers.zip") }) {
-        if (m_packages.contains(MacPackageUrl(name)))
-            space.Add(QStringLiteral("/usr/local/lib"), CDiskSpaceCheck::UnpackedSize(MacPackageUrl(name)));
-    }
+    CountOutsideTree(space, MacPackageUrl(QStringLiteral("ffmpeg.zip")), QStringLiteral("/usr/local"), true);
+    for (const QString &name : { QStringLiteral("fmod.zip"), QStringLiteral("Drivers.zip") })
+        CountOutsideTree(space, MacPackageUrl(name), QStringLiteral("/usr/local/lib"), false);
 }
 
 QStringList CMacSetupManager::PlacePackages(const QStringList &files)

@@ -193,6 +193,16 @@ void CUnixSetupManager::CountSpace(CDiskSpaceCheck &space) const
         space.Add(stage, CDiskSpaceCheck::TreeSize(earlier));
 }
 
+void CUnixSetupManager::CountOutsideTree(CDiskSpaceCheck &space, const QString &url, const QString &folder, bool moved) const
+{
+    if (!m_packages.contains(url))
+        return;
+    if (moved)
+        space.AddMove(InstallParentDir(), folder, CDiskSpaceCheck::UnpackedSize(url));
+    else
+        space.Add(folder, CDiskSpaceCheck::UnpackedSize(url));
+}
+
 bool CUnixSetupManager::SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards)
 {
     const QString killProcess = QString::number(QCoreApplication::applicationPid());

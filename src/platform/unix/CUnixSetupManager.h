@@ -70,6 +70,9 @@ protected:
     void PrepareForPackages() override;
     bool IsStaged() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;
+    // Counts the unpacked package at url, when this run fetches it, at folder outside the tree:
+    // moved there from the stage (only another file system gets fuller), or copied.
+    void CountOutsideTree(CDiskSpaceCheck &space, const QString &url, const QString &folder, bool moved) const;
 
     bool IsOwnFolder(const QString &path) const override;
     bool MakeOwnFolder(const QString &path) const override;
