@@ -188,9 +188,10 @@ void CUnixSetupManager::CountSpace(CDiskSpaceCheck &space) const
     }
     // The new tree shares the files it keeps with the earlier one, which are copied only from
     // another file system.
-    const QString earlier = m_previousDir.isEmpty() ? m_installDir : m_previousDir;
-    if ((g_installApps || g_installManuals || g_installProfiles) && !CDiskSpaceCheck::SameFileSystem(earlier, stage))
-        space.Add(stage, CDiskSpaceCheck::TreeSize(earlier));
+    TreeStaging staging;
+    StageTree(staging);
+    if (staging.tree && !CDiskSpaceCheck::SameFileSystem(staging.earlier, stage))
+        space.Add(stage, CDiskSpaceCheck::TreeSize(staging.earlier));
 }
 
 void CUnixSetupManager::CountOutsideTree(CDiskSpaceCheck &space, const QString &url, const QString &folder, bool moved) const
