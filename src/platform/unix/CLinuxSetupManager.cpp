@@ -1,6 +1,5 @@
 #include "CLinuxSetupManager.h"
 
-#include "CDiskSpaceCheck.h"
 #include "FolderSafety.h"
 #include "LinuxScripts.h"
 #include "SetupState.h"
@@ -129,14 +128,8 @@ QString CLinuxSetupManager::PlacedPath(const QString &url, const QString &entry)
 LinuxStaging CLinuxSetupManager::Staging() const
 {
     LinuxStaging staging;
-    staging.inst = m_installDir;
-    staging.generated = ScriptFolder();
-    staging.log = m_installLog;
-    staging.movedFrom = MovedFrom(m_installDir);
+    StageTree(staging);
     const bool moves = !staging.movedFrom.isEmpty();
-    staging.earlier = moves ? staging.movedFrom : m_installDir;
-    // A moved tree goes whole to its new place, whatever part of it this run replaces.
-    staging.tree = g_installApps || g_installManuals || g_installProfiles || moves;
     for (const QString &name : m_unpacked) {
         if (!OwnerOfFile(name).IsChosen())
             continue;
@@ -150,7 +143,7 @@ LinuxStaging CLinuxSetupManager::Staging() const
     for (const LinuxApp &app : g_linuxApps) {
         // A moved installation takes the launchers and entries of what it already held along.
         if (IsSelected(app.id)
-            || (moves && g_installApps && QFileInfo(m_previousDir + QLatin1Char('/') + QLatin1String(app.executable)).isFile()))
+            || (moves && g_installApps && QFileInfo(staging.movedFrom + QLatin1Char('/') + QLatin1String(app.executable)).isFile()))
             staging.apps << app.id;
     }
     if (staging.drivers)
@@ -248,12 +241,8 @@ void CLinuxSetupManager::CountSpace(CDiskSpaceCheck &space) const
     // The Qt libraries move from the stage to theirs beside /usr/local/lib; the driver libraries are
     // copied there.
     const QString lib = QStringLiteral("/usr/local/lib");
-    const QString qt = LinuxPackageUrl(QStringLiteral("Qt.zip"));
-    const QString drivers = LinuxPackageUrl(QStringLiteral("Drivers.zip"));
-    if (m_packages.contains(qt))
-        space.AddMove(InstallParentDir(), lib, CDiskSpaceCheck::UnpackedSize(qt));
-    if (m_packages.contains(drivers))
-        space.Add(lib, CDiskSpaceCheck::UnpackedSize(drivers));
+    CountOutsideTree(space, LinuxPackageUrl(QStringLiteral("Qt.zip")), lib, true);
+    CountOutsideTree(space, LinuxPackageUrl(QStringLiteral("Drivers.zip")), lib, false);
 }
 
 void CLinuxSetupManager::Cleanup()

@@ -1,6 +1,5 @@
 #include "CMacSetupManager.h"
 
-#include "CDiskSpaceCheck.h"
 #include "FolderSafety.h"
 #include "MacScripts.h"
 #include "SetupState.h"
@@ -90,13 +89,9 @@ void CMacSetupManager::CountSpace(CDiskSpaceCheck &space) const
     CUnixSetupManager::CountSpace(space);
     // The libraries move from the stage to theirs under /usr/local; fmod's and the drivers' files
     // are copied beside /usr/local/lib.
-    const QString ffmpeg = MacPackageUrl(QStringLiteral("ffmpeg.zip"));
-    if (m_packages.contains(ffmpeg))
-        space.AddMove(InstallParentDir(), QStringLiteral("/usr/local"), CDiskSpaceCheck::UnpackedSize(ffmpeg));
-    for (const QString &name : { QStringLiteral("fmod.zip"), QStringLiteral("Drivers.zip") }) {
-        if (m_packages.contains(MacPackageUrl(name)))
-            space.Add(QStringLiteral("/usr/local/lib"), CDiskSpaceCheck::UnpackedSize(MacPackageUrl(name)));
-    }
+    CountOutsideTree(space, MacPackageUrl(QStringLiteral("ffmpeg.zip")), QStringLiteral("/usr/local"), true);
+    for (const QString &name : { QStringLiteral("fmod.zip"), QStringLiteral("Drivers.zip") })
+        CountOutsideTree(space, MacPackageUrl(name), QStringLiteral("/usr/local/lib"), false);
 }
 
 QStringList CMacSetupManager::PlacePackages(const QStringList &files)
@@ -113,7 +108,7 @@ QStringList CMacSetupManager::PlacePackages(const QStringList &files)
                 m_packagePlists.insert(QLatin1String(app.package), QString::fromUtf8(plist));
         }
     }
-    QStringList failed = UnpackIntoStage(files);
+    QStringList failed = CUnixSetupManager::PlacePackages(files);
     // A package that unpacked without its application's program is a missing package: its
     // application is withdrawn before anything is put together, so no bundle without a program is
     // completed, placed or aliased, and the earlier one stays.
@@ -193,13 +188,7 @@ QStringList CMacSetupManager::AliasedBundlesOf(const QString &folder, const QStr
 MacStaging CMacSetupManager::Staging()
 {
     MacStaging staging;
-    staging.inst = m_installDir;
-    staging.generated = ScriptFolder();
-    staging.log = m_installLog;
-    staging.movedFrom = MovedFrom(m_installDir);
-    staging.earlier = staging.movedFrom.isEmpty() ? m_installDir : staging.movedFrom;
-    // A moved tree goes whole to its new place, whatever part of it this run replaces.
-    staging.tree = g_installApps || g_installManuals || g_installProfiles || !staging.movedFrom.isEmpty();
+    StageTree(staging);
     for (const QString &name : qAsConst(m_unpacked)) {
         if (!OwnerOfFile(name).IsChosen())
             continue;

@@ -139,7 +139,7 @@ bool CUnixSetupManager::CheckPassword()
     return false;
 }
 
-QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
+QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
 {
     QList<StagedPackage> packages;
     for (const QString &file : files) {
@@ -170,11 +170,6 @@ QStringList CUnixSetupManager::UnpackIntoStage(const QStringList &files)
     return ordered;
 }
 
-QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
-{
-    return UnpackIntoStage(files);
-}
-
 void CUnixSetupManager::PrepareForPackages() {}
 
 bool CUnixSetupManager::IsStaged() const
@@ -193,9 +188,20 @@ void CUnixSetupManager::CountSpace(CDiskSpaceCheck &space) const
     }
     // The new tree shares the files it keeps with the earlier one, which are copied only from
     // another file system.
-    const QString earlier = m_previousDir.isEmpty() ? m_installDir : m_previousDir;
-    if ((g_installApps || g_installManuals || g_installProfiles) && !CDiskSpaceCheck::SameFileSystem(earlier, stage))
-        space.Add(stage, CDiskSpaceCheck::TreeSize(earlier));
+    TreeStaging staging;
+    StageTree(staging);
+    if (staging.tree && !CDiskSpaceCheck::SameFileSystem(staging.earlier, stage))
+        space.Add(stage, CDiskSpaceCheck::TreeSize(staging.earlier));
+}
+
+void CUnixSetupManager::CountOutsideTree(CDiskSpaceCheck &space, const QString &url, const QString &folder, bool moved) const
+{
+    if (!m_packages.contains(url))
+        return;
+    if (moved)
+        space.AddMove(InstallParentDir(), folder, CDiskSpaceCheck::UnpackedSize(url));
+    else
+        space.Add(folder, CDiskSpaceCheck::UnpackedSize(url));
 }
 
 bool CUnixSetupManager::SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards)
@@ -292,6 +298,17 @@ bool CUnixSetupManager::WriteRecordAndLog()
         written = QFileInfo(record).isFile();
     }
     return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText()) && written;
+}
+
+void CUnixSetupManager::StageTree(TreeStaging &staging) const
+{
+    staging.inst = m_installDir;
+    staging.generated = ScriptFolder();
+    staging.log = m_installLog;
+    staging.movedFrom = MovedFrom(m_installDir);
+    staging.earlier = staging.movedFrom.isEmpty() ? m_installDir : staging.movedFrom;
+    // A moved tree goes whole to its new place, whatever part of it this run replaces.
+    staging.tree = g_installApps || g_installManuals || g_installProfiles || !staging.movedFrom.isEmpty();
 }
 
 bool CUnixSetupManager::WriteScript(const QString &path, const QString &text)

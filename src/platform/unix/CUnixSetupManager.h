@@ -41,7 +41,9 @@ public:
     void SaveInstallDir() override;
     void CreateTempDir() override;
     void RemoveTempDir() override;
-    // Root unpacks every package into the stage beside the installation.
+    // Root unpacks each package (absolute paths in the temporary folder) into the stage beside the
+    // installation and checks what came out; the file names of those it could not are returned,
+    // the others join m_unpacked.
     QStringList PlacePackages(const QStringList &files) override;
 
     // Runs the shell command line as root with no input of its own; true when it ended with status 0.
@@ -68,6 +70,9 @@ protected:
     void PrepareForPackages() override;
     bool IsStaged() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;
+    // Counts the unpacked package at url, when this run fetches it, at folder outside the tree:
+    // moved there from the stage (only another file system gets fuller), or copied.
+    void CountOutsideTree(CDiskSpaceCheck &space, const QString &url, const QString &folder, bool moved) const;
 
     bool IsOwnFolder(const QString &path) const override;
     bool MakeOwnFolder(const QString &path) const override;
@@ -89,11 +94,10 @@ protected:
     // The version record (when applications are chosen) and the install log, written for the switch
     // to put in place; false when one of them is not whole.
     bool WriteRecordAndLog();
+    // Fills in where this run stages and what its tree starts from.
+    void StageTree(TreeStaging &staging) const;
 
-    // The steps of a staged installation, all as root. Root unpacks each package (absolute paths in
-    // the temporary folder) into the stage beside the installation and checks what came out;
-    // returns the file names of those it could not. The others join m_unpacked.
-    QStringList UnpackIntoStage(const QStringList &files);
+    // The steps of a staged installation after the packages are unpacked, all as root.
     // Switches to what is staged for the entries, in one step; false when it was undone.
     bool SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards);
     // Removes this run's stage folders, undoing first a switch that a killed run left half done.

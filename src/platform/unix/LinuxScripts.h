@@ -1,12 +1,11 @@
 #pragma once
 
 #include "SetupState.h"
+#include "TransactionScripts.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-struct SwitchEntry;
 
 // One application that the Linux build installs with a launcher, an icon and a desktop entry.
 struct LinuxApp
@@ -43,20 +42,10 @@ QStringList LinuxOtherDriverFiles();
 // Whether the file of that name in the drivers package is one that is put in place.
 bool IsLinuxDriverLibrary(const QString &name);
 
-// What one installation puts together before its switch.
-struct LinuxStaging
+// What one installation puts together before its switch; its generated files include the
+// launchers, desktop entries and rules.
+struct LinuxStaging : TreeStaging
 {
-    // The installation folder, and the folder of generated files (launchers, desktop entries,
-    // rules, version record, install log) that the user wrote.
-    QString inst;
-    QString generated;
-    // The earlier installation that the new tree starts from (inst itself, or the folder it moves
-    // from); empty when there is none.
-    QString earlier;
-    // The folder the installation moves away from, removed by the switch; empty when it stays.
-    QString movedFrom;
-    // The install log.
-    QString log;
     // The record of the placed packages beside it; empty when the switch leaves it alone. It is
     // replaced by the one written when recordStaged, and removed otherwise.
     QString record;
@@ -74,8 +63,7 @@ struct LinuxStaging
     QList<ProductId> apps;
     // Driver files in /usr/local/lib that the drivers of this run replace without staging them.
     QStringList otherDriverFiles;
-    // Whether the tree, the Qt libraries and the drivers are part of this run.
-    bool tree = false;
+    // Whether the Qt libraries and the drivers are part of this run.
     bool qt = false;
     bool drivers = false;
 };

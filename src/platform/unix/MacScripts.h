@@ -1,12 +1,11 @@
 #pragma once
 
 #include "SetupState.h"
+#include "TransactionScripts.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-struct SwitchEntry;
 
 // One application that the macOS build installs as a bundle with its own property list and icon.
 struct MacApp
@@ -70,19 +69,10 @@ QString MacBundleFileName(ProductId id);
 QString MacPackageUrl(const QString &name);
 QString MacIconUrl(const MacApp &app);
 
-// What one installation puts together before its switch.
-struct MacStaging
+// What one installation puts together before its switch; its generated files include the
+// property lists.
+struct MacStaging : TreeStaging
 {
-    // The installation folder, and the folder of generated files (property lists, version record,
-    // install log) that the user wrote.
-    QString inst;
-    QString generated;
-    // The earlier installation that the new tree starts from: inst itself, or the folder it moves from.
-    QString earlier;
-    // The folder the installation moves away from, removed by the switch; empty when it stays.
-    QString movedFrom;
-    // The install log.
-    QString log;
     // The packages whose content goes into the tree as it stands, in download order.
     QStringList packages;
     // The applications whose bundles come, Vizo's and Rig Kit's included.
@@ -91,9 +81,8 @@ struct MacStaging
     QStringList places;
     // The names of the shared places that another's files hold, left to them.
     QStringList othersPlaces;
-    // Whether the tree, the installer's bundle, the libraries of ffmpeg.zip, fmod's library and
-    // the drivers are part of this run.
-    bool tree = false;
+    // Whether the installer's bundle, the libraries of ffmpeg.zip, fmod's library and the drivers
+    // are part of this run.
     bool setup = false;
     bool libraries = false;
     bool fmod = false;

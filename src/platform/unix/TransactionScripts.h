@@ -23,6 +23,23 @@ struct StagedPackage
     QString name;
 };
 
+// What every staged installation puts together, whatever else its platform stages beside it.
+struct TreeStaging
+{
+    // The installation folder, and the folder of generated files (version record, install log and
+    // the platform's own) that the user wrote.
+    QString inst;
+    QString generated;
+    // The earlier installation that the new tree starts from: inst itself, or the folder it moves from.
+    QString earlier;
+    // The folder the installation moves away from, removed by the switch; empty when it stays.
+    QString movedFrom;
+    // The install log.
+    QString log;
+    // Whether the tree is part of this run.
+    bool tree = false;
+};
+
 // One place the switch changes: replaced by what waits in its stage's "new" folder, or, when
 // nothing is staged for it, only removed.
 struct SwitchEntry

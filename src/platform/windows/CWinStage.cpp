@@ -33,6 +33,14 @@ bool Exists(const QFileInfo &entry)
     return entry.exists() || entry.isSymLink();
 }
 
+// The file holds exactly text, or is not there.
+bool WriteWhole(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 } // namespace
 
 CWinStage::CWinStage(CWinSystem &system, const QString &installDir)
@@ -135,22 +143,16 @@ bool CWinStage::Switch(const QString &movedFrom)
         return false;
     CWinStage away(m_system, movedFrom.isEmpty() ? m_installDir : movedFrom);
     const bool ownAway = away.m_folder != m_folder;
-    if (!movedFrom.isEmpty() && ownAway && !away.Create())
+    if (ownAway && !away.Create())
         return false;
     // The way back is written down before the first rename; the stage beside the folder moved from
     // says where to find it.
-    QSaveFile journal(Journal());
-    const QByteArray text = (movedFrom.isEmpty() ? m_installDir : m_installDir + QLatin1Char('\n') + movedFrom).toUtf8();
-    bool switched = journal.open(QIODevice::WriteOnly) && journal.write(text) == text.size() && journal.commit();
-    if (switched && !movedFrom.isEmpty() && ownAway) {
-        QSaveFile awayJournal(away.Journal());
-        const QByteArray master = m_installDir.toUtf8();
-        switched = awayJournal.open(QIODevice::WriteOnly) && awayJournal.write(master) == master.size() && awayJournal.commit();
-    }
+    bool switched = WriteWhole(Journal(), movedFrom.isEmpty() ? m_installDir : m_installDir + QLatin1Char('\n') + movedFrom);
+    if (switched && ownAway)
+        switched = WriteWhole(away.Journal(), m_installDir);
     if (!QFileInfo::exists(Journal()))
         return false;
-    const QString name = Name(m_installDir);
-    switched = switched && m_system.MoveFolder(Native(m_installDir), Native(m_folder + QStringLiteral("/old/") + name))
+    switched = switched && m_system.MoveFolder(Native(m_installDir), Native(Aside(m_installDir)))
         && m_system.MoveFolder(Native(NewTree()), Native(m_installDir))
         && (movedFrom.isEmpty() || m_system.MoveFolder(Native(movedFrom), Native(Aside(movedFrom))));
     // The journal's removal is the moment the new installation counts as in place.
@@ -176,12 +178,11 @@ bool CWinStage::Undo(const QString &installDir, const QString &movedFrom)
         if (away.m_folder != m_folder && QFileInfo::exists(away.Journal()) && !QFile::remove(away.Journal()))
             return false;
     }
-    const QString name = Name(installDir);
-    const QString earlier = m_folder + QStringLiteral("/old/") + name;
+    const QString earlier = Aside(installDir);
     if (Exists(QFileInfo(earlier))) {
         // Whatever stands in the folder now is the new tree, which goes back where it came from.
         if (Exists(QFileInfo(installDir))
-            && !m_system.MoveFolder(Native(installDir), Native(m_folder + QStringLiteral("/new/") + name)))
+            && !m_system.MoveFolder(Native(installDir), Native(m_folder + QStringLiteral("/new/") + Name(installDir))))
             return false;
         if (!m_system.MoveFolder(Native(earlier), Native(installDir)))
             return false;

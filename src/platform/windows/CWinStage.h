@@ -19,7 +19,6 @@ class CWinStage
 public:
     CWinStage(CWinSystem &system, const QString &installDir);
 
-    QString Folder() const { return m_folder; }
     QString NewTree() const;
     QString PackageFolder(const QString &package) const;
 

@@ -63,3 +63,13 @@ private:
     QByteArray m_oldPath;
     bool m_valid = false;
 };
+
+// A fake sudo that runs the commands it is given, and a fresh folder for the test's files.
+struct FakeRoot
+{
+    FakeRoot() { sudo.RunCommands(); }
+    bool IsValid() const { return dir.isValid() && sudo.IsValid(); }
+
+    QTemporaryDir dir;
+    FakeSudo sudo;
+};

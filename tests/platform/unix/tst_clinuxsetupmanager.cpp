@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 // The generated files and the privileged commands of a clean-up and a finished installation,
 // compared with the committed copies under data/ (INSTALLTOOL_UPDATE_GOLDEN=1 rewrites them).
 class tst_CLinuxSetupManager : public QObject
@@ -28,6 +30,8 @@ private slots:
     void packages_data();
     void packages();
     void updateByRecord();
+    void recordOfAnotherIsIgnored_data();
+    void recordOfAnotherIsIgnored();
 };
 
 void tst_CLinuxSetupManager::initTestCase()
@@ -215,6 +219,55 @@ void tst_CLinuxSetupManager::updateByRecord()
     QCOMPARE(destinations, QStringList({ staging.inst, QStringLiteral("/usr/share/applications/cuebox.desktop"),
                                          QStringLiteral("/usr/bin/Cuebox.sh"), QStringLiteral("/usr/share/doc/Halvexa/Manuals"),
                                          staging.record }));
+}
+
+enum RecordCase { UsersFile, LinkToRecord, RootsFile };
+Q_DECLARE_METATYPE(RecordCase)
+
+void tst_CLinuxSetupManager::recordOfAnotherIsIgnored_data()
+{
+    QTest::addColumn<RecordCase>("written");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a file another user owns") << UsersFile << false;
+    QTest::newRow("a link to a record") << LinkToRecord << false;
+    QTest::newRow("root's file in root's folder") << RootsFile << true;
+}
+
+// The record decides what root removes and leaves: one that anybody but root could have written
+// counts for nothing, whatever it says.
+void tst_CLinuxSetupManager::recordOfAnotherIsIgnored()
+{
+    QFETCH(RecordCase, written);
+    QFETCH(bool, read);
+    if (written == RootsFile && ::geteuid() != 0)
+        QSKIP("needs root to write a record as root's");
+    struct CRecordManager : CLinuxSetupManager
+    {
+        using CLinuxSetupManager::ReadPackageRecord;
+    };
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    CPackageRecord record;
+    record.m_folder = QStringLiteral("/usr/local/bin/Halvexa");
+    record.m_packages.insert(QStringLiteral("Lin/Cuebox.zip"),
+                             { QByteArray(32, 'c'), 12, { { QStringLiteral("/usr/local/bin/Halvexa/Cuebox"), 12 } } });
+    const QString file = dir.filePath(QStringLiteral("record"));
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write(record.Text()) == record.Text().size());
+    text.close();
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    // As root the file is given away to play another user's.
+    if (written == UsersFile && ::geteuid() == 0)
+        QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+    CRecordManager manager;
+    manager.m_packageRecord = dir.filePath(QStringLiteral("Halvexa.packages"));
+    QVERIFY(written == LinkToRecord ? QFile::link(file, manager.m_packageRecord) : QFile::rename(file, manager.m_packageRecord));
+
+    const CPackageRecord taken = manager.ReadPackageRecord();
+
+    QCOMPARE(taken.IsEmpty(), !read);
+    if (read)
+        QCOMPARE(taken.Text(), record.Text());
 }
 
 #include "tst_clinuxsetupmanager.moc"

@@ -348,14 +348,11 @@ void tst_CMacSetupManager::packageWithoutItsProgramIsMissing()
 {
     ApplySelection(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox", "Stagel=Stagel", "Gridmo=Gridmo", "Vizo=Vizo" },
                    true, false, false);
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    FakeSudo sudo;
-    QVERIFY(sudo.IsValid());
-    sudo.RunCommands();
+    FakeRoot rig;
+    QVERIFY(rig.IsValid());
     CMacSetupManager manager;
-    manager.m_tempDir = dir.filePath(QStringLiteral("temp"));
-    manager.m_installDir = dir.filePath(QStringLiteral("Halvexa"));
+    manager.m_tempDir = rig.dir.filePath(QStringLiteral("temp"));
+    manager.m_installDir = rig.dir.filePath(QStringLiteral("Halvexa"));
     manager.CreateTempDir();
     // Each package as "name: entry, entry".
     const QStringList packages = {
@@ -373,7 +370,7 @@ void tst_CMacSetupManager::packageWithoutItsProgramIsMissing()
     }
 
     QCOMPARE(manager.PlacePackages(files), QStringList({ "Cuebox.zip", "Stagel.zip", "Vizo.zip" }));
-    QVERIFY(QFileInfo(StageFolder(dir.path()) + QStringLiteral("/pkg/GRIDMO.zip/GRIDMO.app/Contents/MacOS/GRIDMO")).isFile());
+    QVERIFY(QFileInfo(StageFolder(rig.dir.path()) + QStringLiteral("/pkg/GRIDMO.zip/GRIDMO.app/Contents/MacOS/GRIDMO")).isFile());
     manager.RemoveTempDir();
 }
 

@@ -83,12 +83,9 @@ void tst_CUnixSetupManager::commands()
 {
     QFETCH(Command, command);
     QFETCH(QString, calls);
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    FakeSudo sudo;
-    QVERIFY(sudo.IsValid());
-    sudo.RunCommands();
-    const QString root = dir.filePath(g_nastyName);
+    FakeRoot rig;
+    QVERIFY(rig.IsValid());
+    const QString root = rig.dir.filePath(g_nastyName);
     QVERIFY(QDir().mkpath(root));
     const QString a = root + (command == RunScriptCmd ? QStringLiteral("/a.sh") : QStringLiteral("/a"));
     const QString b = root + QStringLiteral("/b %1");
@@ -112,7 +109,7 @@ void tst_CUnixSetupManager::commands()
     QString expected = QString(calls).replace(QLatin1Char('@'), ShellEscape(root));
     if (command == MakeDirCmd)
         expected.replace(QStringLiteral("/a\""), QStringLiteral("/a/b/c\""));
-    QCOMPARE(sudo.Calls().join(QLatin1Char('\n')), expected);
+    QCOMPARE(rig.sudo.Calls().join(QLatin1Char('\n')), expected);
     QCOMPARE(manager.m_failedSteps, QStringList());
     if (::geteuid() != 0 && (command == MovePathCmd || command == SudoCopyCmd))
         return; // only root can give the file to root
@@ -160,41 +157,35 @@ void tst_CUnixSetupManager::runnerReportsStatusAndGivesNoInput()
 // A script that fails names what it could not do; one that says nothing is named itself.
 void tst_CUnixSetupManager::scriptFailuresAreReported()
 {
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    FakeSudo sudo;
-    QVERIFY(sudo.IsValid());
-    sudo.RunCommands();
+    FakeRoot rig;
+    QVERIFY(rig.IsValid());
     CUnixSetupManager manager;
-    const auto write = [&dir](const QString &name, const QByteArray &text) {
-        QFile file(dir.filePath(name));
+    const auto write = [&rig](const QString &name, const QByteArray &text) {
+        QFile file(rig.dir.filePath(name));
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
     QVERIFY(write(QStringLiteral("names.sh"), "printf 'Cuebox.sh\\nQt\\n'\nexit 1\n"));
     QVERIFY(write(QStringLiteral("silent.sh"), "exit 2\n"));
     QVERIFY(write(QStringLiteral("noisy but fine.sh"), "echo all well\n"));
 
-    QVERIFY(!manager.RunScript(dir.filePath(QStringLiteral("names.sh"))));
-    QVERIFY(!manager.RunScript(dir.filePath(QStringLiteral("silent.sh"))));
-    QVERIFY(manager.RunScript(dir.filePath(QStringLiteral("noisy but fine.sh"))));
+    QVERIFY(!manager.RunScript(rig.dir.filePath(QStringLiteral("names.sh"))));
+    QVERIFY(!manager.RunScript(rig.dir.filePath(QStringLiteral("silent.sh"))));
+    QVERIFY(manager.RunScript(rig.dir.filePath(QStringLiteral("noisy but fine.sh"))));
 
     QCOMPARE(manager.m_failedSteps, QStringList({ QStringLiteral("Cuebox.sh"), QStringLiteral("Qt"), QStringLiteral("silent.sh") }));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files), QStringList());
 }
 
 // Whatever stands at a script's name before the script is written (a package's file, a link into a
 // folder the user cannot write) makes the step fail; it is never run in the script's place.
 void tst_CUnixSetupManager::plantedScriptIsNeverRun()
 {
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    FakeSudo sudo;
-    QVERIFY(sudo.IsValid());
-    sudo.RunCommands();
+    FakeRoot rig;
+    QVERIFY(rig.IsValid());
     CUnixSetupManager manager;
-    manager.m_tempDir = dir.filePath(QStringLiteral("temp"));
+    manager.m_tempDir = rig.dir.filePath(QStringLiteral("temp"));
     manager.CreateTempDir();
-    const QString planted = dir.filePath(QStringLiteral("planted.sh"));
+    const QString planted = rig.dir.filePath(QStringLiteral("planted.sh"));
     QFile script(planted);
     QVERIFY(script.open(QIODevice::WriteOnly) && script.write("touch \"$0.ran\"\n") > 0);
     script.close();
@@ -203,7 +194,7 @@ void tst_CUnixSetupManager::plantedScriptIsNeverRun()
     QVERIFY(!manager.WriteAndRunScript(QStringLiteral("cleanup.sh"), QStringLiteral("exit 0")));
 
     QCOMPARE(manager.m_failedSteps, QStringList{ QStringLiteral("cleanup.sh") });
-    QCOMPARE(sudo.Calls(), QStringList());
+    QCOMPARE(rig.sudo.Calls(), QStringList());
     QVERIFY(!QFileInfo::exists(planted + QStringLiteral(".ran")));
     QCOMPARE(ReadAll(planted), QStringLiteral("touch \"$0.ran\"\n"));
 }
@@ -308,14 +299,11 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
 {
     if (::geteuid() != 0)
         QSKIP("needs root: the log is put in place as root's");
-    QTemporaryDir dir;
-    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    FakeSudo sudo;
-    QVERIFY(sudo.IsValid());
-    sudo.RunCommands();
+    FakeRoot rig;
+    QVERIFY(rig.IsValid());
     CUnixSetupManager manager;
-    manager.m_tempDir = dir.filePath(QStringLiteral("temp"));
-    manager.m_installLog = dir.filePath(QStringLiteral("log ") + g_nastyName);
+    manager.m_tempDir = rig.dir.filePath(QStringLiteral("temp"));
+    manager.m_installLog = rig.dir.filePath(QStringLiteral("log ") + g_nastyName);
     manager.m_installDir = QStringLiteral("/opt/") + g_nastyName;
 
     manager.SaveInstallDir();
@@ -326,11 +314,11 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
     QCOMPARE(QDir(manager.m_tempDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{ QStringLiteral("scripts") });
     QCOMPARE(manager.m_failedSteps, QStringList());
     // A log that cannot be put in place is named for the report.
-    manager.m_installLog = dir.filePath(QStringLiteral("missing folder/Halvexa.log"));
+    manager.m_installLog = rig.dir.filePath(QStringLiteral("missing folder/Halvexa.log"));
     manager.SaveInstallDir();
     QCOMPARE(manager.m_failedSteps, QStringList { QStringLiteral("Halvexa.log") });
     CUnixSetupManager next;
-    next.m_installLog = dir.filePath(QStringLiteral("log ") + g_nastyName);
+    next.m_installLog = rig.dir.filePath(QStringLiteral("log ") + g_nastyName);
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, manager.m_installDir);
 }

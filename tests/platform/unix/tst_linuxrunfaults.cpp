@@ -29,6 +29,8 @@
 namespace {
 
 const QString g_inst = QStringLiteral("/usr/local/bin/Halvexa");
+// Where a killed move takes the installation.
+const QString g_moved = QStringLiteral("/opt/Halvexa-moved");
 
 QString Env(const char *name)
 {
@@ -97,7 +99,7 @@ QStringList Leftovers()
 {
     QStringList found;
     for (const QString &folder : { QStringLiteral("/usr/local"), QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/local/lib"),
-                                   QStringLiteral("/usr/bin"), QStringLiteral("/usr/share/applications"),
+                                   QStringLiteral("/opt"), QStringLiteral("/usr/bin"), QStringLiteral("/usr/share/applications"),
                                    QStringLiteral("/usr/share/doc/Halvexa"), QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/srv") }) {
         for (const QString &name : QDir(folder).entryList({ QStringLiteral(".HxStage.*"), QStringLiteral("*.journal*") },
                                                           QDir::AllEntries | QDir::Hidden | QDir::System))
@@ -307,13 +309,14 @@ void tst_LinuxRunFaults::runFaults()
 void tst_LinuxRunFaults::killedRun_data()
 {
     QTest::addColumn<QString>("kill");
-    QTest::addColumn<bool>("switched");
 
-    QTest::newRow("killed during the downloads") << "Downloading GRIDMO" << false;
-    QTest::newRow("killed once everything is staged") << "Finalize installation" << false;
-    QTest::newRow("killed after the first rename of the switch") << "1" << false;
-    QTest::newRow("killed half way through the switch") << "4" << false;
-    QTest::newRow("killed after the last rename, before the switch is over") << "8" << false;
+    QTest::newRow("killed during the downloads") << "Downloading GRIDMO";
+    QTest::newRow("killed once everything is staged") << "Finalize installation";
+    QTest::newRow("killed after the first rename of the switch") << "1";
+    QTest::newRow("killed half way through the switch") << "4";
+    QTest::newRow("killed after the last rename, before the switch is over") << "8";
+    QTest::newRow("killed after the first rename of a move to another folder") << "move 1";
+    QTest::newRow("killed as a move has put the earlier folder aside, before the log") << "move 8";
 }
 
 // The installer dies at that moment; the next start undoes what it left half done before anything
@@ -346,6 +349,7 @@ void tst_LinuxRunFaults::killedRun()
     QCOMPARE(messages.last().at(0).toString(), g_stopped);
     QCOMPARE(Leftovers(), QStringList());
     QCOMPARE(Snapshot(g_inst), m_earlier);
+    QVERIFY(!QFileInfo::exists(g_moved) || QDir(g_moved).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     QVERIFY(Runs("Cuebox.sh") && Runs("Gridmo.sh"));
     QCOMPARE(ReadAll(QStringLiteral("/usr/local/Halvexa.log")), QStringLiteral("Path=") + g_inst);
 }
@@ -358,7 +362,10 @@ void tst_LinuxRunFaults::killedRunChild()
     ChooseTwo(Env("INSTALLTEST_SERVER"), QStringLiteral("2.0"));
     CLinuxSetupManager manager;
     manager.LoadInstallDir();
-    ArrangeKill(manager, kill);
+    const bool moves = kill.startsWith(QLatin1String("move "));
+    if (moves)
+        manager.SetInstallDir(g_moved);
+    ArrangeKill(manager, moves ? kill.mid(5) : kill);
     DialogAnswerer answerer({ m_password });
     QSignalSpy done(&manager, SIGNAL(done()));
     manager.Install();

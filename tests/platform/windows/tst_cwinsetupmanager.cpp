@@ -142,6 +142,31 @@ struct Killed
 {
 };
 
+// A run into installDir (from previousDir, when that is another folder) that stages a new
+// Cuebox.exe whole and dies at the rename killAt (counting from 0) of its switch, after doing
+// that rename when renamed.
+void KillInSwitch(Rig &rig, const QString &previousDir, const QString &installDir, int killAt, bool renamed)
+{
+    const QString package = rig.manager.m_tempDir + QStringLiteral("/Cuebox.zip");
+    QVERIFY(WriteZip(package, { { QStringLiteral("Cuebox.exe"), "new Cuebox" } }));
+    CStagingManager killed(rig.system);
+    killed.m_previousDir = previousDir;
+    killed.m_installDir = installDir;
+    killed.m_tempDir = rig.manager.m_tempDir;
+    killed.PrepareForPackages();
+    QCOMPARE(killed.PlacePackages({ package }), QStringList());
+    rig.system.m_beforeMove = [renames = 0, killAt, renamed](const std::wstring &from, const std::wstring &to) mutable {
+        if (renames++ != killAt)
+            return true;
+        if (renamed)
+            QDir().rename(QDir::fromNativeSeparators(QString::fromStdWString(from)),
+                          QDir::fromNativeSeparators(QString::fromStdWString(to)));
+        throw Killed();
+    };
+    QVERIFY_EXCEPTION_THROWN(killed.Finish(true), Killed);
+    rig.system.m_beforeMove = nullptr;
+}
+
 } // namespace
 
 void tst_CWinSetupManager::initTestCase()
@@ -640,46 +665,31 @@ void tst_CWinSetupManager::stagedInstallation()
 
 void tst_CWinSetupManager::killedSwitchIsUndoneByTheNextStart_data()
 {
-    QTest::addColumn<int>("renamesBeforeKill");
+    QTest::addColumn<int>("killAt"); // the rename at which the run dies, counting from 0
+    QTest::addColumn<bool>("renamed"); // whether that rename was done
     QTest::addColumn<bool>("nextIsRemoval");
-    QTest::newRow("killed before the first rename") << 0 << false;
-    QTest::newRow("killed between the renames") << 1 << false;
-    QTest::newRow("killed after both renames, before the journal went") << 2 << false;
-    QTest::newRow("killed between the renames, the next start removes") << 1 << true;
+    QTest::newRow("killed before the first rename") << 0 << false << false;
+    QTest::newRow("killed between the renames") << 1 << false << false;
+    QTest::newRow("killed after both renames, before the journal went") << 1 << true << false;
+    QTest::newRow("killed between the renames, the next start removes") << 1 << false << true;
 }
 
 // The steps of a run called one by one, so that the kill ends them where it comes; the next
 // start then finds the earlier installation in place before it does anything else.
 void tst_CWinSetupManager::killedSwitchIsUndoneByTheNextStart()
 {
-    QFETCH(int, renamesBeforeKill);
+    QFETCH(int, killAt);
+    QFETCH(bool, renamed);
     QFETCH(bool, nextIsRemoval);
     ChooseApps(BrandSlot(QStringLiteral("halvexa")), { "Cuebox=Cuebox" });
     Rig rig;
     QVERIFY(Touch(rig.Installed(QStringLiteral("Cuebox.exe"))));
     QVERIFY(Touch(rig.Installed(QStringLiteral("keep.xml"))));
     const QMap<QString, QByteArray> earlier = Tree(rig.manager.m_installDir);
-    const QString package = rig.manager.m_tempDir + QStringLiteral("/Cuebox.zip");
-    QVERIFY(WriteZip(package, { { QStringLiteral("Cuebox.exe"), "new Cuebox" } }));
     const QString stage = rig.dir.filePath(QStringLiteral(".HxStage.Halvexa"));
-    {
-        CStagingManager killed(rig.system);
-        killed.m_installDir = rig.manager.m_installDir;
-        killed.m_tempDir = rig.manager.m_tempDir;
-        killed.PrepareForPackages();
-        QCOMPARE(killed.PlacePackages({ package }), QStringList());
-        int renames = 0;
-        // A kill after the last rename comes before the journal goes: the renames are then done here.
-        rig.system.m_beforeMove = [&renames, renamesBeforeKill](const std::wstring &, const std::wstring &) {
-            if (renames++ == qMin(renamesBeforeKill, 1))
-                throw Killed();
-            return true;
-        };
-        QVERIFY_EXCEPTION_THROWN(killed.Finish(true), Killed);
-        rig.system.m_beforeMove = nullptr;
-        if (renamesBeforeKill == 2)
-            QVERIFY(QDir().rename(stage + QStringLiteral("/new/Halvexa Light"), rig.manager.m_installDir));
-    }
+    KillInSwitch(rig, QString(), rig.manager.m_installDir, killAt, renamed);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QFileInfo::exists(stage + QStringLiteral("/switch")));
     QCOMPARE(Text(rig.system, g_stageRecord), rig.manager.m_installDir);
 
@@ -746,27 +756,9 @@ void tst_CWinSetupManager::killedMoveIsUndoneByTheNextStart()
     const QMap<QString, QByteArray> before = Tree(earlier);
     const QString movedTo = rig.dir.filePath(QStringLiteral("Elsewhere/Halvexa"));
     QVERIFY(QDir().mkpath(QFileInfo(movedTo).path()));
-    const QString package = rig.manager.m_tempDir + QStringLiteral("/Cuebox.zip");
-    QVERIFY(WriteZip(package, { { QStringLiteral("Cuebox.exe"), "new Cuebox" } }));
-    {
-        CStagingManager killed(rig.system);
-        killed.m_previousDir = earlier;
-        killed.m_installDir = movedTo;
-        killed.m_tempDir = rig.manager.m_tempDir;
-        killed.PrepareForPackages();
-        QCOMPARE(killed.PlacePackages({ package }), QStringList());
-        int renames = 0;
-        rig.system.m_beforeMove = [&renames, killAt, renamed](const std::wstring &from, const std::wstring &to) {
-            if (renames++ != killAt)
-                return true;
-            if (renamed)
-                QDir().rename(QDir::fromNativeSeparators(QString::fromStdWString(from)),
-                              QDir::fromNativeSeparators(QString::fromStdWString(to)));
-            throw Killed();
-        };
-        QVERIFY_EXCEPTION_THROWN(killed.Finish(true), Killed);
-        rig.system.m_beforeMove = nullptr;
-    }
+    KillInSwitch(rig, earlier, movedTo, killAt, renamed);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(Text(rig.system, g_stageRecord), movedTo);
     QCOMPARE(QFileInfo::exists(earlier), !renamed);
 

@@ -153,7 +153,6 @@ void tst_WinWorkflow::installThenRemove()
     QCOMPARE(remover.m_previousDir, install);
     QCOMPARE(RunToDone(remover, &CWinSetupManager::Uninstall), QStringLiteral("Successfull"));
 
-
     QCOMPARE(QDir(dir.filePath(QStringLiteral("Desktop"))).entryList(QDir::Files), QStringList());
     for (const QString &key : AllKeys(system)) {
         const bool ours = key.contains(QLatin1String(".hx")) || key.contains(QLatin1String("Uninstall\\Halvexa"))
