@@ -31,6 +31,12 @@ constexpr int TextNotMatchingListing = 868;
 // A package that comes slower than this over a minute has stalled: its retry, or "missing", follows.
 constexpr qint64 PackageMinimumRate = 4 * 1024;
 
+// The reason of a missing file that arrived other than the server's signed listing gives it.
+QString UnmatchedReason()
+{
+    return QStringLiteral("listing");
+}
+
 // A real folder at path, not a link or junction that leads to someone else's.
 bool IsRealFolder(const QString &path)
 {
@@ -79,7 +85,6 @@ void CSetupManager::Install()
     m_arrived.clear();
     m_urlOfArrived.clear();
     m_missingUrls.clear();
-    m_unmatchedFiles.clear();
     m_earlierRecord = CPackageRecord();
     m_byRecord = false;
     m_filesOfArrived.clear();
@@ -225,9 +230,7 @@ void CSetupManager::OnDownloadFinished()
         m_missingFiles << name;
         m_missingUrls << url;
         const bool unmatched = m_downloader.m_failure.kind == DownloadFailure::Mismatch;
-        if (unmatched)
-            m_unmatchedFiles << name;
-        m_missingReasons.insert(name, { unmatched ? QStringLiteral("listing") : QStringLiteral("download"),
+        m_missingReasons.insert(name, { unmatched ? UnmatchedReason() : QStringLiteral("download"),
                                         m_downloader.m_failure.Cause() });
     }
 
@@ -516,9 +519,20 @@ void CSetupManager::Finish(bool success)
     m_result = success ? RunResult::Succeeded : RunResult::Failed;
     // Tampered with, or a stale mirror: not the same as a file that did not come, and often the
     // reason why nothing could be installed.
-    if (!m_unmatchedFiles.isEmpty())
-        text += QStringLiteral("\n\n") + GetText(TextNotMatchingListing) + QLatin1Char('\n') + m_unmatchedFiles.join(QLatin1Char('\n'));
+    const QStringList unmatched = UnmatchedFiles();
+    if (!unmatched.isEmpty())
+        text += QStringLiteral("\n\n") + GetText(TextNotMatchingListing) + QLatin1Char('\n') + unmatched.join(QLatin1Char('\n'));
     FinishWithMessage(text);
+}
+
+QStringList CSetupManager::UnmatchedFiles() const
+{
+    QStringList names;
+    for (const QString &name : m_missingFiles) {
+        if (m_missingReasons.value(name).code == UnmatchedReason())
+            names << name;
+    }
+    return names;
 }
 
 void CSetupManager::WriteVersionRecord(const QString &path)

@@ -168,6 +168,8 @@ private:
     void EndUnchanged(int reasonRow);
     bool AnythingChosen() const;
     static bool AnyApplicationChosen();
+    // Missing files that arrived other than the server's signed listing gives them.
+    QStringList UnmatchedFiles() const;
 
     // Between Install() and done(); a run ends exactly once.
     bool m_running = false;
@@ -178,8 +180,6 @@ private:
     QStringList m_arrived;
     QHash<QString, QString> m_urlOfArrived;
     QStringList m_missingUrls;
-    // Missing files that arrived other than the server's signed listing gives them.
-    QStringList m_unmatchedFiles;
     // Applications were chosen when the run began.
     bool m_appsChosen = false;
     // The earlier installation's record of this folder, and whether it is used.
