@@ -86,7 +86,6 @@ void CSetupManager::Install()
     m_urlOfArrived.clear();
     m_missingUrls.clear();
     m_earlierRecord = CPackageRecord();
-    m_byRecord = false;
     m_filesOfArrived.clear();
     m_placedNames.clear();
     m_packages << CommonPackageUrls();
@@ -164,9 +163,7 @@ void CSetupManager::SkipUnchangedPackages()
     const QString inst = QDir::cleanPath(m_installDir);
     if (QDir::cleanPath(m_earlierRecord.m_folder) != inst || (!m_previousDir.isEmpty() && QDir::cleanPath(m_previousDir) != inst))
         m_earlierRecord = CPackageRecord();
-    // Without the signed listing nothing tells that a package is still the same: all are fetched.
-    m_byRecord = !g_manifestKey.isEmpty() && !m_earlierRecord.IsEmpty();
-    if (!m_byRecord)
+    if (!ReplacesByRecord())
         return;
     QStringList needed;
     for (const QString &url : qAsConst(m_packages)) {
@@ -437,10 +434,16 @@ CPackageRecord CSetupManager::PackageRecordAfterRun() const
     return record;
 }
 
+bool CSetupManager::ReplacesByRecord() const
+{
+    // Without the signed listing nothing tells that a package is still the same: all are fetched.
+    return !g_manifestKey.isEmpty() && !m_earlierRecord.IsEmpty();
+}
+
 QStringList CSetupManager::ReplacedFiles() const
 {
     QStringList paths;
-    if (!m_byRecord)
+    if (!ReplacesByRecord())
         return paths;
     for (const QString &name : m_placedNames) {
         for (const CPackageRecord::File &file : m_earlierRecord.m_packages.value(ServerPath(m_urlOfArrived.value(name))).files)

@@ -146,7 +146,7 @@ protected:
     // The record to leave behind: the earlier one, with the packages this run placed in their new state.
     CPackageRecord PackageRecordAfterRun() const;
     // Whether the earlier record decides what is fetched and what is removed for a replaced package.
-    bool ReplacesByRecord() const { return m_byRecord; }
+    bool ReplacesByRecord() const;
     // The files that the earlier state of the packages placed in this run had put in place: all
     // that is removed for them when ReplacesByRecord().
     QStringList ReplacedFiles() const;
@@ -182,9 +182,8 @@ private:
     QStringList m_missingUrls;
     // Applications were chosen when the run began.
     bool m_appsChosen = false;
-    // The earlier installation's record of this folder, and whether it is used.
+    // The earlier installation's record of this folder.
     CPackageRecord m_earlierRecord;
-    bool m_byRecord = false;
     // The files each arrived package puts in place, by its local file name.
     QHash<QString, QList<CPackageRecord::File>> m_filesOfArrived;
     // The file names of the arrived packages that this run puts in place.
