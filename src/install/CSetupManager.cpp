@@ -279,8 +279,11 @@ void CSetupManager::EndUnchanged(int reasonRow)
 
 bool CSetupManager::AnyApplicationChosen()
 {
-    return g_installApps && std::any_of(std::begin(g_products), std::end(g_products),
-                                        [](const ProductInfo &product) { return !product.selectedName.isEmpty(); });
+    for (int id = 0; id < ProductCount; ++id) {
+        if (PackageOwner::OfProduct(ProductId(id)).IsChosen())
+            return true;
+    }
+    return false;
 }
 
 bool CSetupManager::AnythingChosen() const
