@@ -334,24 +334,25 @@ void CSetupManager::PlaceArrivedPackages()
             m_placedNames << name;
     }
     if (m_stopRequested) {
-        if (IsStaged()) {
-            EndStoppedRun();
-        } else {
-            m_failureReason = GetText(TextStopped);
-            Finish(false);
-        }
+        EndAfterPlacement(TextStopped);
         return;
     }
     if (!m_packages.isEmpty() && !AnythingChosen()) {
-        if (IsStaged()) {
-            EndUnchanged(TextNothingInstalled);
-        } else {
-            m_failureReason = GetText(TextNothingInstalled);
-            Finish(false);
-        }
+        EndAfterPlacement(TextNothingInstalled);
         return;
     }
-    Finish(!m_stopRequested);
+    Finish(true);
+}
+
+void CSetupManager::EndAfterPlacement(int reasonRow)
+{
+    // A staged installation has not been switched to yet: the earlier one is still as it was.
+    if (IsStaged()) {
+        EndUnchanged(reasonRow);
+        return;
+    }
+    m_failureReason = GetText(reasonRow);
+    Finish(false);
 }
 
 void CSetupManager::PrepareForPackages()

@@ -166,6 +166,8 @@ private:
     void EndStoppedRun();
     // Ends the run as failed, before anything of the earlier installation was touched.
     void EndUnchanged(int reasonRow);
+    // Ends the run as failed once the packages have been placed.
+    void EndAfterPlacement(int reasonRow);
     bool AnythingChosen() const;
     static bool AnyApplicationChosen();
     // Missing files that arrived other than the server's signed listing gives them.
