@@ -31,6 +31,12 @@ constexpr int TextNotMatchingListing = 868;
 // A package that comes slower than this over a minute has stalled: its retry, or "missing", follows.
 constexpr qint64 PackageMinimumRate = 4 * 1024;
 
+// The reason of a missing file that arrived other than the server's signed listing gives it.
+QString UnmatchedReason()
+{
+    return QStringLiteral("listing");
+}
+
 // A real folder at path, not a link or junction that leads to someone else's.
 bool IsRealFolder(const QString &path)
 {
@@ -79,9 +85,7 @@ void CSetupManager::Install()
     m_arrived.clear();
     m_urlOfArrived.clear();
     m_missingUrls.clear();
-    m_unmatchedFiles.clear();
     m_earlierRecord = CPackageRecord();
-    m_byRecord = false;
     m_filesOfArrived.clear();
     m_placedNames.clear();
     m_packages << CommonPackageUrls();
@@ -159,9 +163,7 @@ void CSetupManager::SkipUnchangedPackages()
     const QString inst = QDir::cleanPath(m_installDir);
     if (QDir::cleanPath(m_earlierRecord.m_folder) != inst || (!m_previousDir.isEmpty() && QDir::cleanPath(m_previousDir) != inst))
         m_earlierRecord = CPackageRecord();
-    // Without the signed listing nothing tells that a package is still the same: all are fetched.
-    m_byRecord = !g_manifestKey.isEmpty() && !m_earlierRecord.IsEmpty();
-    if (!m_byRecord)
+    if (!ReplacesByRecord())
         return;
     QStringList needed;
     for (const QString &url : qAsConst(m_packages)) {
@@ -225,9 +227,7 @@ void CSetupManager::OnDownloadFinished()
         m_missingFiles << name;
         m_missingUrls << url;
         const bool unmatched = m_downloader.m_failure.kind == DownloadFailure::Mismatch;
-        if (unmatched)
-            m_unmatchedFiles << name;
-        m_missingReasons.insert(name, { unmatched ? QStringLiteral("listing") : QStringLiteral("download"),
+        m_missingReasons.insert(name, { unmatched ? UnmatchedReason() : QStringLiteral("download"),
                                         m_downloader.m_failure.Cause() });
     }
 
@@ -279,8 +279,11 @@ void CSetupManager::EndUnchanged(int reasonRow)
 
 bool CSetupManager::AnyApplicationChosen()
 {
-    return g_installApps && std::any_of(std::begin(g_products), std::end(g_products),
-                                        [](const ProductInfo &product) { return !product.selectedName.isEmpty(); });
+    for (int id = 0; id < ProductCount; ++id) {
+        if (PackageOwner::OfProduct(ProductId(id)).IsChosen())
+            return true;
+    }
+    return false;
 }
 
 bool CSetupManager::AnythingChosen() const
@@ -331,24 +334,25 @@ void CSetupManager::PlaceArrivedPackages()
             m_placedNames << name;
     }
     if (m_stopRequested) {
-        if (IsStaged()) {
-            EndStoppedRun();
-        } else {
-            m_failureReason = GetText(TextStopped);
-            Finish(false);
-        }
+        EndAfterPlacement(TextStopped);
         return;
     }
     if (!m_packages.isEmpty() && !AnythingChosen()) {
-        if (IsStaged()) {
-            EndUnchanged(TextNothingInstalled);
-        } else {
-            m_failureReason = GetText(TextNothingInstalled);
-            Finish(false);
-        }
+        EndAfterPlacement(TextNothingInstalled);
         return;
     }
-    Finish(!m_stopRequested);
+    Finish(true);
+}
+
+void CSetupManager::EndAfterPlacement(int reasonRow)
+{
+    // A staged installation has not been switched to yet: the earlier one is still as it was.
+    if (IsStaged()) {
+        EndUnchanged(reasonRow);
+        return;
+    }
+    m_failureReason = GetText(reasonRow);
+    Finish(false);
 }
 
 void CSetupManager::PrepareForPackages()
@@ -434,10 +438,16 @@ CPackageRecord CSetupManager::PackageRecordAfterRun() const
     return record;
 }
 
+bool CSetupManager::ReplacesByRecord() const
+{
+    // Without the signed listing nothing tells that a package is still the same: all are fetched.
+    return !g_manifestKey.isEmpty() && !m_earlierRecord.IsEmpty();
+}
+
 QStringList CSetupManager::ReplacedFiles() const
 {
     QStringList paths;
-    if (!m_byRecord)
+    if (!ReplacesByRecord())
         return paths;
     for (const QString &name : m_placedNames) {
         for (const CPackageRecord::File &file : m_earlierRecord.m_packages.value(ServerPath(m_urlOfArrived.value(name))).files)
@@ -516,9 +526,20 @@ void CSetupManager::Finish(bool success)
     m_result = success ? RunResult::Succeeded : RunResult::Failed;
     // Tampered with, or a stale mirror: not the same as a file that did not come, and often the
     // reason why nothing could be installed.
-    if (!m_unmatchedFiles.isEmpty())
-        text += QStringLiteral("\n\n") + GetText(TextNotMatchingListing) + QLatin1Char('\n') + m_unmatchedFiles.join(QLatin1Char('\n'));
+    const QStringList unmatched = UnmatchedFiles();
+    if (!unmatched.isEmpty())
+        text += QStringLiteral("\n\n") + GetText(TextNotMatchingListing) + QLatin1Char('\n') + unmatched.join(QLatin1Char('\n'));
     FinishWithMessage(text);
+}
+
+QStringList CSetupManager::UnmatchedFiles() const
+{
+    QStringList names;
+    for (const QString &name : m_missingFiles) {
+        if (m_missingReasons.value(name).code == UnmatchedReason())
+            names << name;
+    }
+    return names;
 }
 
 void CSetupManager::WriteVersionRecord(const QString &path)

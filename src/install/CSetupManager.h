@@ -146,7 +146,7 @@ protected:
     // The record to leave behind: the earlier one, with the packages this run placed in their new state.
     CPackageRecord PackageRecordAfterRun() const;
     // Whether the earlier record decides what is fetched and what is removed for a replaced package.
-    bool ReplacesByRecord() const { return m_byRecord; }
+    bool ReplacesByRecord() const;
     // The files that the earlier state of the packages placed in this run had put in place: all
     // that is removed for them when ReplacesByRecord().
     QStringList ReplacedFiles() const;
@@ -166,8 +166,12 @@ private:
     void EndStoppedRun();
     // Ends the run as failed, before anything of the earlier installation was touched.
     void EndUnchanged(int reasonRow);
+    // Ends the run as failed once the packages have been placed.
+    void EndAfterPlacement(int reasonRow);
     bool AnythingChosen() const;
     static bool AnyApplicationChosen();
+    // Missing files that arrived other than the server's signed listing gives them.
+    QStringList UnmatchedFiles() const;
 
     // Between Install() and done(); a run ends exactly once.
     bool m_running = false;
@@ -178,13 +182,10 @@ private:
     QStringList m_arrived;
     QHash<QString, QString> m_urlOfArrived;
     QStringList m_missingUrls;
-    // Missing files that arrived other than the server's signed listing gives them.
-    QStringList m_unmatchedFiles;
     // Applications were chosen when the run began.
     bool m_appsChosen = false;
-    // The earlier installation's record of this folder, and whether it is used.
+    // The earlier installation's record of this folder.
     CPackageRecord m_earlierRecord;
-    bool m_byRecord = false;
     // The files each arrived package puts in place, by its local file name.
     QHash<QString, QList<CPackageRecord::File>> m_filesOfArrived;
     // The file names of the arrived packages that this run puts in place.

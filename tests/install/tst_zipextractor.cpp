@@ -332,7 +332,10 @@ void tst_ZipExtractor::checksLargeEntries()
         if (stored)
             inBoth(24, past);
     } else if (damage == QLatin1String("disagree")) {
-        Put32(archive, central + 24, quint32(large.size() + 1));
+        // The directory stays true, so only comparing it with the entry's header finds this; the
+        // header is made to vouch for its own sizes instead of leaving them to a descriptor.
+        archive[local + 6] = char(archive.at(local + 6) & ~0x08);
+        Put32(archive, local + 22, quint32(large.size() + 1));
     } else if (damage == QLatin1String("cut")) {
         archive.truncate(data + 1024 * 1024 + 1);
     } else if (damage == QLatin1String("count")) {
