@@ -1,0 +1,17 @@
+# shellcheck shell=sh disable=SC2154
+# Sourced by build.sh, which sets cross, jobs, toolchain_file and qt_prefix.
+# OpenSSL's libcrypto for Windows, static: the signature check and SHA-256 use it.
+# $1 the work folder, $2 the folder to install into.
+build_part() {
+    src=$(fetch_source openssl "$1/src")
+    apply_patches openssl "$src"
+    cd "$src" || return
+    # Only the library: no programs, tests, engines or loadable modules to build.
+    ./Configure mingw64 no-shared no-tests no-apps no-engine no-module no-dso no-legacy \
+        --cross-compile-prefix="$cross"- --prefix="$2" --libdir=lib
+    make -j"$jobs" build_generated
+    make -j"$jobs" libcrypto.a
+    mkdir -p "$2/lib" "$2/include"
+    cp libcrypto.a "$2/lib/"
+    cp -R include/openssl "$2/include/"
+}

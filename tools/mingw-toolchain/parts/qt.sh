@@ -1,0 +1,29 @@
+# shellcheck shell=sh disable=SC2154
+# Sourced by build.sh, which sets cross, jobs, toolchain_file and qt_prefix.
+# Static Qt 5 for Windows: only the modules, the platform plugin and the style the installer uses,
+# and the test library the program driven through its wizard under Wine links.
+# $1 the work folder, $2 the folder to install into.
+build_part() {
+    src=$(fetch_source qtbase-opensource-src "$1/src")
+    apply_patches qtbase "$src"
+    mkdir -p "$1/build"
+    cd "$1/build" || return
+    # Tablet support needs a header Debian's tarball leaves out; the installer has no use for it.
+    # Qt's own zlib, as the system's mingw zlib comes with an import library the linker would prefer.
+    "$src/configure" -prefix "$2" -xplatform win32-g++ -device-option CROSS_COMPILE="$cross"- \
+        -static -static-runtime -release -opensource -confirm-license -nomake examples -nomake tests \
+        -no-dbus -no-icu -no-opengl -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
+        -no-openssl -schannel -no-sql-sqlite -no-sql-odbc -no-feature-sql \
+        -no-feature-concurrent -no-feature-xml -no-feature-tabletevent -no-pch
+    # qmake's Makefiles build one file at a time unless make is told otherwise.
+    MAKEFLAGS=-j"$jobs"
+    export MAKEFLAGS
+    for module in winmain corelib gui widgets network platformsupport testlib; do
+        make -C src "sub-$module-install_subtargets"
+    done
+    make -C src sub-plugins-qmake_all
+    for plugin in platforms/windows styles/windowsvista; do
+        make -C "src/plugins/$plugin" install
+    done
+    make install_mkspecs
+}
