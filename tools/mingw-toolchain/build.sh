@@ -46,10 +46,28 @@ apt_update() {
     apt-get $apt_options -qq update
 }
 
-# The version apt would fetch for a source package.
+# The newest version of a source package whose files the archive serves: a suite may list a version
+# that its mirror does not carry (here, the security suite's sources).
 source_version() {
     # shellcheck disable=SC2086
-    apt-get $apt_options source --print-uris "$1" | sed -n "s/^'[^']*' $1_\(.*\)\.dsc .*/\1/p"
+    versions=$(apt-cache $apt_options showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -u)
+    while [ -n "$versions" ]; do
+        newest=
+        for version in $versions; do
+            if [ -z "$newest" ] || dpkg --compare-versions "$version" gt "$newest"; then
+                newest=$version
+            fi
+        done
+        # shellcheck disable=SC2086
+        dsc=$(apt-get $apt_options source --print-uris "$1=$newest" | sed -n "s/^'\([^']*\.dsc\)' .*/\1/p")
+        if curl -sfI "$dsc" >/dev/null; then
+            echo "$newest"
+            return 0
+        fi
+        versions=$(echo "$versions" | grep -vxF "$newest" || true)
+    done
+    say "no version of $1 can be fetched"
+    return 1
 }
 
 # Unpacks a source package, with Debian's patches applied, into a new folder and prints its path.
@@ -102,6 +120,10 @@ ensure() {
     mkdir -p "$prefix" "$work"
     say "building $part into $prefix"
     started=$(date +%s)
+    # Makefiles run one job at a time unless make is told otherwise; Qt's configure builds qmake
+    # with plain make too.
+    MAKEFLAGS=-j$jobs
+    export MAKEFLAGS
     # shellcheck disable=SC1090
     (. "$here/parts/$part.sh" && build_part "$work" "$prefix")
     rm -rf "$work"

@@ -6,9 +6,11 @@ build_part() {
     src=$(fetch_source openssl "$1/src")
     apply_patches openssl "$src"
     cd "$src" || return
-    # Only the library: no programs, tests, engines or loadable modules to build.
-    ./Configure mingw64 no-shared no-tests no-apps no-engine no-module no-dso no-legacy \
-        --cross-compile-prefix="$cross"- --prefix="$2" --libdir=lib
+    # Only the library is made below: no tests, engines or loadable modules to build. The installer
+    # reads no configuration file, so none is looked for (the default place is Windows' own,
+    # writable by administrators only, not this build machine's folder).
+    ./Configure mingw64 no-shared no-tests no-engine no-module no-dso no-legacy no-autoload-config \
+        --cross-compile-prefix="$cross"-
     make -j"$jobs" build_generated
     make -j"$jobs" libcrypto.a
     mkdir -p "$2/lib" "$2/include"

@@ -15,15 +15,15 @@ build_part() {
         -no-dbus -no-icu -no-opengl -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
         -no-openssl -schannel -no-sql-sqlite -no-sql-odbc -no-feature-sql \
         -no-feature-concurrent -no-feature-xml -no-feature-tabletevent -no-pch
-    # qmake's Makefiles build one file at a time unless make is told otherwise.
-    MAKEFLAGS=-j"$jobs"
-    export MAKEFLAGS
-    for module in winmain corelib gui widgets network platformsupport testlib; do
+    # The Makefiles of every folder below src, then only what the installer needs, each with what
+    # it depends on (the code generators moc, rcc and uic among them), and qmake with its mkspecs,
+    # which Qt's CMake packages refer to.
+    make sub-src-qmake_all
+    for module in winmain corelib gui widgets network platformsupport testlib uic; do
         make -C src "sub-$module-install_subtargets"
     done
-    make -C src sub-plugins-qmake_all
     for plugin in platforms/windows styles/windowsvista; do
         make -C "src/plugins/$plugin" install
     done
-    make install_mkspecs
+    make sub-qmake-qmake-aux-pro-install_subtargets install_mkspecs
 }
