@@ -6,11 +6,22 @@
 build_part() {
     src=$(fetch_source qtbase-opensource-src "$1/src")
     apply_patches qtbase "$src"
+    # Qt's make specification calls the compilers by the cross prefix alone, and Debian's compilers
+    # behind those names have the win32 thread model, without std::mutex (the test library needs
+    # it). Links under the same names pick the POSIX model, as the project's toolchain file does.
+    tools=$2/cross
+    mkdir -p "$tools"
+    for tool in /usr/bin/"$cross"-*; do
+        case $tool in *-posix | *-win32) continue ;; esac
+        ln -sf "$tool" "$tools/${tool##*/}"
+    done
+    ln -sf "/usr/bin/$cross-gcc-posix" "$tools/$cross-gcc"
+    ln -sf "/usr/bin/$cross-g++-posix" "$tools/$cross-g++"
     mkdir -p "$1/build"
     cd "$1/build" || return
     # Tablet support needs a header Debian's tarball leaves out; the installer has no use for it.
     # Qt's own zlib, as the system's mingw zlib comes with an import library the linker would prefer.
-    "$src/configure" -prefix "$2" -xplatform win32-g++ -device-option CROSS_COMPILE="$cross"- \
+    "$src/configure" -prefix "$2" -xplatform win32-g++ -device-option CROSS_COMPILE="$tools/$cross"- \
         -static -static-runtime -release -opensource -confirm-license -nomake examples -nomake tests \
         -no-dbus -no-icu -no-opengl -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
         -no-openssl -schannel -no-sql-sqlite -no-sql-odbc -no-feature-sql \
