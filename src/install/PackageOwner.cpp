@@ -29,7 +29,9 @@ void PackageOwner::Withdraw() const
             info.selectedName.clear();
         break;
     case Product:
-        g_products[product].selectedName.clear();
+        // An owner made without an application names none.
+        if (product < ProductCount)
+            g_products[product].selectedName.clear();
         break;
     case Manuals:
         g_installManuals = false;
