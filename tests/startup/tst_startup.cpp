@@ -1,9 +1,12 @@
 #include "BrandTable.h"
+#include "RunLock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,6 +71,8 @@ private slots:
     void brandFromExecutable_data();
     void brandFromExecutable();
     void secondRunRefused();
+    void lockOfThisProcessId_data();
+    void lockOfThisProcessId();
     void startLanguage_data();
     void startLanguage();
 };
@@ -150,6 +155,37 @@ void tst_Startup::secondRunRefused()
     // Refused before the catalogue: the running installation's temporary folder is not touched.
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("HxSetupTemp.lock")});
+}
+
+void tst_Startup::lockOfThisProcessId_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("taken");
+    // Process IDs come round again: a lock naming this process was left by a run that has ended.
+    QTest::newRow("this machine") << QSysInfo::machineHostName() << true;
+    // Whether a process of another machine still runs cannot be told from here.
+    QTest::newRow("another machine") << QStringLiteral("elsewhere.invalid") << false;
+}
+
+void tst_Startup::lockOfThisProcessId()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, taken);
+    QTemporaryDir temp;
+    QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
+    const QByteArray tempVariable = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QFile left(QDir(temp.path()).filePath(QStringLiteral("HxSetupTemp.lock")));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    // This very program's name too, which a lock of another program would not have.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(left.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' + program.toUtf8() + '\n'
+                       + host.toUtf8() + '\n') > 0);
+    left.close();
+
+    const bool gotLock = TakeRunLock() != nullptr;
+    qputenv("TMPDIR", tempVariable);
+    QCOMPARE(gotLock, taken);
 }
 
 void tst_Startup::startLanguage_data()
