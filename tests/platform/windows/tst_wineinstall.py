@@ -15,6 +15,7 @@ Exits with 77 (skipped) when Wine or Xvfb is missing.
 """
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -48,8 +49,9 @@ APPS = [
     ("Vizo", "Vizo", "Vizo.exe", None, None),
 ]
 BRAND_ICON = 11
-# The installer keeps to the 32-bit view of the machine-wide keys, as a 32-bit program would.
-CLASSES = "software\\wow6432node\\classes\\"
+# The installer keeps to the 32-bit view of the machine-wide keys, as a 32-bit program would. Wine
+# keeps that view of the classes below Software\Classes\Wow6432Node; Windows shares them between the views.
+CLASSES = "software\\classes\\wow6432node\\"
 UNINSTALL = "software\\wow6432node\\microsoft\\windows\\currentversion\\uninstall\\" + TITLE.lower()
 GPU_KEY = "software\\microsoft\\directx\\usergpupreferences"
 ARGS = None
@@ -191,6 +193,21 @@ class WineInstall(unittest.TestCase):
     def installed_versions(self):
         return read_catalogue(self.install_path("Versions.ini"))
 
+    def test_0_executable(self):
+        """A GUI program asking for administrator rights, importing only DLLs that Windows itself
+        carries: those a fresh prefix has in its system folder."""
+        objdump = shutil.which("x86_64-w64-mingw32-objdump")
+        if not objdump:
+            self.skipTest("x86_64-w64-mingw32-objdump is missing (Debian package binutils-mingw-w64-x86-64)")
+        headers = subprocess.run([objdump, "-p", ARGS.installer], capture_output=True, text=True,
+                                 check=True).stdout
+        self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+        imports = re.findall(r"DLL Name: (\S+)", headers)
+        self.assertIn("KERNEL32.dll", imports)
+        system = {path.name.lower() for path in (self.prefix.root / "drive_c" / "windows" / "system32").iterdir()}
+        self.assertEqual([name for name in imports if name.lower() not in system], [])
+        self.assertIn(b'<requestedExecutionLevel level="requireAdministrator"', Path(ARGS.installer).read_bytes())
+
     def test_1_installer_starts(self):
         """The installer itself: a GUI program that imports only Windows' DLLs shows its wizard."""
         # It reads the server the build names; the sample tree is served there when that is a free
@@ -298,15 +315,17 @@ class WineInstall(unittest.TestCase):
             "Stagel=" + self.catalogue["Stagel"], "Stagel=0.9"), encoding="utf-8")
         self.install_path("Stagel.exe").unlink()
         (self.prefix.desktop() / "Stagel.lnk").unlink()
-        cuebox_time = self.install_path("Cuebox.exe").stat().st_mtime_ns
+        # Windows keeps file times in steps of 100 ns: the new tree's copy of an unchanged file
+        # keeps its time to that step.
+        cuebox_time = self.install_path("Cuebox.exe").stat().st_mtime_ns // 100
         lines = self.drive("custom:Stagel,", "custom")
         expected_boxes = "|".join("%s (%s)=%d" % (caption, self.catalogue[key], key == "Stagel")
                                   for key, caption, _, _, _ in APPS)
-        self.assertEqual(lines, [WIZARD_LINE, "components " + expected_boxes + "|Rig Kit=0",
+        self.assertEqual(lines, [WIZARD_LINE, "components " + expected_boxes + "|Rig Kit=1",
                                  "status Successfull ( %s )." % INSTALL_DIR, "brand " + SETUP_NAME])
         self.assertEqual(self.installed_versions(), self.catalogue)
         self.assertTrue(self.install_path("Stagel.exe").is_file())
-        self.assertEqual(self.install_path("Cuebox.exe").stat().st_mtime_ns, cuebox_time)
+        self.assertEqual(self.install_path("Cuebox.exe").stat().st_mtime_ns // 100, cuebox_time)
         self.check_shortcuts([app for app in APPS if app[0] == "Stagel"])
 
     def test_4_removal(self):

@@ -90,7 +90,8 @@ def read_link(path):
             at += 2
             width = 2 if unicode else 1
             raw = data[at:at + count * width]
-            strings[name] = raw.decode("utf-16-le" if unicode else "latin-1")
+            # Wine counts a terminating null in, which Windows leaves out.
+            strings[name] = raw.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
             at += count * width
     icon = (strings["icon"], icon_index) if "icon" in strings else None
     return target, icon, strings
@@ -108,23 +109,26 @@ def _ansi_string(data, at):
 
 
 def xwd_to_png(xwd, png):
-    """Converts a true-colour X window dump (what xwd writes of a 24-bit screen) to a PNG file."""
+    """Converts a true-colour X window dump (what xwd writes of a 24-bit screen, in 3 or 4 bytes a
+    pixel) to a PNG file."""
     data = Path(xwd).read_bytes()
     fields = struct.unpack_from(">25I", data, 0)
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
-    if bits_per_pixel != 32:
-        raise ValueError("only 32 bits per pixel: %d" % bits_per_pixel)
+    if bits_per_pixel not in (24, 32):
+        raise ValueError("only 24 or 32 bits per pixel: %d" % bits_per_pixel)
+    step = bits_per_pixel // 8
     pixels = header_size + ncolors * 12
-    # Little-endian pixels come as blue, green, red, unused.
-    order = (2, 1, 0) if byte_order == 0 else (1, 2, 3)
+    # Little-endian pixels come as blue, green, red (and an unused byte); big-endian ones the other
+    # way round, the unused byte first.
+    order = (2, 1, 0) if byte_order == 0 else tuple(range(step - 3, step))
     rows = bytearray()
     for y in range(height):
-        line = data[pixels + y * bytes_per_line:pixels + y * bytes_per_line + width * 4]
+        line = data[pixels + y * bytes_per_line:pixels + y * bytes_per_line + width * step]
         rows.append(0)
         rgb = bytearray(width * 3)
         for channel, source in enumerate(order):
-            rgb[channel::3] = line[source::4]
+            rgb[channel::3] = line[source::step]
         rows += rgb
 
     def chunk(kind, body):
