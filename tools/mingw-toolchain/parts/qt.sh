@@ -21,11 +21,21 @@ build_part() {
     cd "$1/build" || return
     # Tablet support needs a header Debian's tarball leaves out; the installer has no use for it.
     # Qt's own zlib, as the system's mingw zlib comes with an import library the linker would prefer.
+    # Nor for the other features left out below (Windows draws its fonts without FreeType): a smaller
+    # program and a shorter build, which precompiled headers shorten further.
     "$src/configure" -prefix "$2" -xplatform win32-g++ -device-option CROSS_COMPILE="$tools/$cross"- \
         -static -static-runtime -release -opensource -confirm-license -nomake examples -nomake tests \
-        -no-dbus -no-icu -no-opengl -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
+        -no-dbus -no-icu -no-opengl -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -no-freetype -qt-harfbuzz \
         -no-openssl -schannel -no-sql-sqlite -no-sql-odbc -no-feature-sql \
-        -no-feature-concurrent -no-feature-xml -no-feature-tabletevent -no-pch
+        -no-feature-concurrent -no-feature-xml -no-feature-tabletevent -no-feature-statemachine \
+        -no-feature-sharedmemory -no-feature-systemsemaphore \
+        -no-feature-movie -no-feature-pdf -no-feature-textodfwriter \
+        -no-feature-ftp -no-feature-networkdiskcache -no-feature-bearermanagement \
+        -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget \
+        -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview \
+        -no-feature-lcdnumber -no-feature-dial -no-feature-fontdialog -no-feature-colordialog \
+        -no-feature-keysequenceedit -no-feature-syntaxhighlighter -no-feature-splashscreen \
+        -no-feature-toolbox -no-feature-columnview
     # The Makefiles of every folder below src, then only what the installer needs, each with what
     # it depends on (the code generators moc, rcc and uic among them), and qmake with its mkspecs,
     # which Qt's CMake packages refer to.
