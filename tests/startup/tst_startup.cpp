@@ -173,6 +173,7 @@ void tst_Startup::lockOfThisProcessId()
     QFETCH(bool, taken);
     QTemporaryDir temp;
     QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
+    const bool hadTempVariable = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray tempVariable = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     QFile left(QDir(temp.path()).filePath(QStringLiteral("HxSetupTemp.lock")));
@@ -184,7 +185,11 @@ void tst_Startup::lockOfThisProcessId()
     left.close();
 
     const bool gotLock = TakeRunLock() != nullptr;
-    qputenv("TMPDIR", tempVariable);
+    // An unset variable stays unset: an empty one would reach the probes the later cases start.
+    if (hadTempVariable)
+        qputenv("TMPDIR", tempVariable);
+    else
+        qunsetenv("TMPDIR");
     QCOMPARE(gotLock, taken);
 }
 

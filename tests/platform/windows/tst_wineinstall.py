@@ -209,7 +209,7 @@ class WineInstall(unittest.TestCase):
         self.assertIn(b'<requestedExecutionLevel level="requireAdministrator"', Path(ARGS.installer).read_bytes())
 
     def test_1_installer_starts(self):
-        """The installer itself: a GUI program that imports only Windows' DLLs shows its wizard."""
+        """The installer itself shows its wizard."""
         # It reads the server the build names; the sample tree is served there when that is a free
         # port of this machine, and then the wizard must show, else the no-connection box will do.
         expected = ("Install Tool", "ERROR")
