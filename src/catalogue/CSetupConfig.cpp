@@ -6,6 +6,8 @@
 #include "TextTables.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -101,6 +103,15 @@ void CSetupConfig::LoadCatalogue()
         LoadStep(QString());
     else
         m_manifestLoader.Load(m_downloader.m_folder);
+}
+
+void CSetupConfig::Wait() const
+{
+    // Wakes the loop now and then, so that a deadline is noticed while no event arrives.
+    QTimer tick;
+    tick.start(100);
+    while (!m_ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void CSetupConfig::OnManifestLoaded(bool verified)

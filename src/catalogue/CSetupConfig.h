@@ -10,6 +10,9 @@
 
 class CSetupManager;
 
+// What a run says when the server's catalogue could not be loaded, with or without a window.
+constexpr char NoConnectionText[] = "Requires an internet connection to continue the installation...";
+
 // Loads what the server offers before the wizard opens: the brand file, the version catalogue
 // and the logo, one after another, and creates the platform's installation manager.
 class CSetupConfig : public QObject
@@ -21,6 +24,8 @@ public:
 
     // Starts loading and returns at once; m_ready turns true when loading has ended.
     void LoadCatalogue();
+    // Processes events until loading has ended.
+    void Wait() const;
 
     int m_step = 0;
     CDownloadManager m_downloader;

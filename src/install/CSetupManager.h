@@ -45,6 +45,9 @@ public:
         QString detail;
     };
     QHash<QString, MissingReason> m_missingReasons;
+    // The installer runs as root already (unattended, with no one to ask for a password): where a
+    // platform's privileged steps would ask for one, they run directly, the same steps as otherwise.
+    bool m_runAsRoot = false;
 
 signals:
     void show();

@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyleFactory>
-#include <QTimer>
 
 #include <memory>
 
@@ -86,14 +85,6 @@ int MakeBundle(const CSetupConfig &config)
 
 // Tests m_ready first; between two tests the thread sleeps in the event dispatcher, so a reply is
 // handled as soon as it arrives, and the 100 ms timer bounds the wait when nothing happens.
-void WaitForCatalogue(const CSetupConfig &config)
-{
-    QTimer tick;
-    tick.start(100);
-    while (!config.m_ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
 void ApplyBrandLook()
 {
     QPalette palette(g_baseColor);
@@ -139,7 +130,7 @@ int RunInstaller()
     // meanwhile.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     StyleApplication();
-    WaitForCatalogue(config);
+    config.Wait();
     if (!config.m_connected || !g_makeBundleFolder.isEmpty()) {
         const int code = config.m_connected ? MakeBundle(config) : 0;
         if (!config.m_connected)

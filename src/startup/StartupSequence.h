@@ -2,11 +2,6 @@
 
 // The start-up sequence, kept out of main so that tests run the very same steps.
 
-class CSetupConfig;
-
-// What a run says when the server's catalogue could not be loaded, with or without a window.
-constexpr char NoConnectionText[] = "Requires an internet connection to continue the installation...";
-
 // Must run before the application object exists.
 void PrepareApplication();
 // Widget style and application font; needs the application object.
@@ -15,5 +10,3 @@ void StyleApplication();
 void ApplyBrandLook();
 // Brand selection onwards, the widget style and font included; returns the process exit code.
 int RunInstaller();
-// Processes events until the configuration's catalogue procedure has ended.
-void WaitForCatalogue(const CSetupConfig &config);

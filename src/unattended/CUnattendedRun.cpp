@@ -9,11 +9,9 @@
 #include "RunPlan.h"
 #include "RunSummary.h"
 #include "SetupChoices.h"
-#include "StartupSequence.h"
 #include "TextTables.h"
 
 #ifdef Q_OS_UNIX
-#include "CUnixSetupManager.h"
 
 #include <unistd.h>
 #endif
@@ -115,7 +113,7 @@ int CUnattendedRun::RunWithCatalogue()
 {
     CSetupConfig config;
     config.LoadCatalogue();
-    WaitForCatalogue(config);
+    config.Wait();
     const std::unique_ptr<CSetupManager> manager(config.m_manager);
     config.m_manager = nullptr;
     if (!config.m_connected) {
@@ -148,10 +146,7 @@ int CUnattendedRun::RunWithCatalogue()
 
 int CUnattendedRun::RunManager(CSetupManager &manager)
 {
-#ifdef Q_OS_UNIX
-    if (auto *unixManager = qobject_cast<CUnixSetupManager *>(&manager))
-        unixManager->m_runAsRoot = true;
-#endif
+    manager.m_runAsRoot = true;
     m_manager = &manager;
     connect(&manager, SIGNAL(message(const QString &)), this, SLOT(OnMessage(const QString &)));
     connect(&manager.m_downloader, SIGNAL(progressed(qint64, qint64)), &m_progress, SLOT(Progress(qint64, qint64)));

@@ -30,9 +30,6 @@ public:
     QString m_journal;
     // For tests: the switch kills the installer after this many renames, as a power cut would.
     int m_killAfterRenames = -1;
-    // The installer runs as root already (unattended, with no one to ask for a password): the
-    // privileged commands run directly, the same ones that otherwise go through sudo.
-    bool m_runAsRoot = false;
 
     void MakeDir(const QString &path) override;
     void RemoveDir(const QString &path) override;
