@@ -8,9 +8,9 @@
 //
 // The same program is the server ("serve <folder>") and the client ("fetch <url> <folder> <size> <sha256>").
 
-#include "CDownloadManager.h"
-#include "CSha256.h"
 #include "CTestHttpServer.h"
+#include "download/CDownloadManager.h"
+#include "download/CSha256.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 //                                        folder (default: the system's temporary folder) and
 //                                        removes only that afterwards
 
-#include "CZipExtractor.h"
+#include "install/CZipExtractor.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

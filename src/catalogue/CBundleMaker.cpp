@@ -1,7 +1,7 @@
-#include "CBundleMaker.h"
+#include "catalogue/CBundleMaker.h"
 
-#include "ServerManifest.h"
-#include "SetupState.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDownloadManager.h"
+#include "download/CDownloadManager.h"
 
 #include <QObject>
 #include <QString>

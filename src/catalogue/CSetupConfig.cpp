@@ -1,9 +1,9 @@
-#include "CSetupConfig.h"
+#include "catalogue/CSetupConfig.h"
 
-#include "CSetupManager.h"
-#include "PlatformManager.h"
-#include "ServerManifest.h"
-#include "TextTables.h"
+#include "catalogue/state/ServerManifest.h"
+#include "install/CSetupManager.h"
+#include "platform/PlatformManager.h"
+#include "startup/tables/TextTables.h"
 
 #include <QColor>
 #include <QCoreApplication>

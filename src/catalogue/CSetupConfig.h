@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CDownloadManager.h"
-#include "CManifestLoader.h"
-#include "SetupState.h"
+#include "catalogue/state/CManifestLoader.h"
+#include "catalogue/state/SetupState.h"
+#include "download/CDownloadManager.h"
 
 #include <QObject>
 #include <QString>

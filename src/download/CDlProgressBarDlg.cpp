@@ -1,6 +1,6 @@
-#include "CDlProgressBarDlg.h"
+#include "download/CDlProgressBarDlg.h"
 
-#include "CDlProgressBarWnd.h"
+#include "download/CDlProgressBarWnd.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

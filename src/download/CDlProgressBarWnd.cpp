@@ -1,4 +1,4 @@
-#include "CDlProgressBarWnd.h"
+#include "download/CDlProgressBarWnd.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "CDownloadManager.h"
+#include "download/CDownloadManager.h"
 
-#include "CDlProgressBarDlg.h"
-#include "CDlProgressBarWnd.h"
-#include "CEnvironmentProxyFactory.h"
-#include "CFileHasher.h"
+#include "download/CDlProgressBarDlg.h"
+#include "download/CDlProgressBarWnd.h"
+#include "download/CEnvironmentProxyFactory.h"
+#include "download/CFileHasher.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CMinimumRate.h"
-#include "DownloadFailure.h"
+#include "download/CMinimumRate.h"
+#include "download/DownloadFailure.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

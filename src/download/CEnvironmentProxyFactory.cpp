@@ -1,4 +1,4 @@
-#include "CEnvironmentProxyFactory.h"
+#include "download/CEnvironmentProxyFactory.h"
 
 #include <QByteArray>
 

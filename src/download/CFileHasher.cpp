@@ -1,4 +1,4 @@
-#include "CFileHasher.h"
+#include "download/CFileHasher.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CSha256.h"
+#include "download/CSha256.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "CMinimumRate.h"
+#include "download/CMinimumRate.h"
 
 CMinimumRate::CMinimumRate(qint64 bytesPerSecond, qint64 windowMs)
     : m_bytesPerSecond(bytesPerSecond)

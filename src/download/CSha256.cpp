@@ -1,4 +1,4 @@
-#include "CSha256.h"
+#include "download/CSha256.h"
 
 #include <openssl/evp.h>
 

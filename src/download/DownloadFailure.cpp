@@ -1,6 +1,6 @@
-#include "DownloadFailure.h"
+#include "download/DownloadFailure.h"
 
-#include "TextTables.h"
+#include "startup/tables/TextTables.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "CDiskSpaceCheck.h"
+#include "install/CDiskSpaceCheck.h"
 
-#include "ServerManifest.h"
-#include "TextTables.h"
+#include "catalogue/state/ServerManifest.h"
+#include "startup/tables/TextTables.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "CPackageRecord.h"
+#include "install/CPackageRecord.h"
 
 #include <QFileInfo>
 #include <QList>

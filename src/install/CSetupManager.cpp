@@ -1,11 +1,11 @@
-#include "CSetupManager.h"
+#include "install/CSetupManager.h"
 
-#include "BrandTable.h"
-#include "CDiskSpaceCheck.h"
-#include "ServerManifest.h"
-#include "SetupState.h"
-#include "TextTables.h"
-#include "ZipCheck.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CDiskSpaceCheck.h"
+#include "install/ZipCheck.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CDownloadManager.h"
-#include "CPackageRecord.h"
-#include "PackageOwner.h"
-#include "ZipCheck.h"
+#include "download/CDownloadManager.h"
+#include "install/CPackageRecord.h"
+#include "install/PackageOwner.h"
+#include "install/ZipCheck.h"
 
 #include <QHash>
 #include <QObject>

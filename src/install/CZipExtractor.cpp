@@ -1,6 +1,6 @@
-#include "CZipExtractor.h"
+#include "install/CZipExtractor.h"
 
-#include "CZipReader.h"
+#include "install/CZipReader.h"
 
 #include <QDebug>
 #include <QDir>

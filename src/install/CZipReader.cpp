@@ -1,4 +1,4 @@
-#include "CZipReader.h"
+#include "install/CZipReader.h"
 
 #include <QTextCodec>
 #include <QtEndian>

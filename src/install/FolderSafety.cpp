@@ -1,4 +1,4 @@
-#include "FolderSafety.h"
+#include "install/FolderSafety.h"
 
 #include <QDir>
 #include <QFile>

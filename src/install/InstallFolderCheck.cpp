@@ -1,6 +1,6 @@
-#include "InstallFolderCheck.h"
+#include "install/InstallFolderCheck.h"
 
-#include "FolderSafety.h"
+#include "install/FolderSafety.h"
 
 #include <QDir>
 #include <QFile>

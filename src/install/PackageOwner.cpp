@@ -1,4 +1,4 @@
-#include "PackageOwner.h"
+#include "install/PackageOwner.h"
 
 bool PackageOwner::IsChosen() const
 {

@@ -1,6 +1,6 @@
-#include "SetupChoices.h"
+#include "install/SetupChoices.h"
 
-#include "VersionOrder.h"
+#include "catalogue/state/VersionOrder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ZipCheck.h"
+#include "install/ZipCheck.h"
 
-#include "CZipReader.h"
+#include "install/CZipReader.h"
 
 #include <QStringList>
 #include <QTextCodec>

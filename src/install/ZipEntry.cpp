@@ -1,6 +1,6 @@
-#include "ZipEntry.h"
+#include "install/ZipEntry.h"
 
-#include "CZipReader.h"
+#include "install/CZipReader.h"
 
 #include <QTextCodec>
 

@@ -1,14 +1,14 @@
-#include "PlatformManager.h"
+#include "platform/PlatformManager.h"
 
-#include "CSetupManager.h"
+#include "install/CSetupManager.h"
 
 #if defined(Q_OS_WIN)
-#include "CWin32System_win32.h"
-#include "CWinSetupManager.h"
+#include "platform/windows/CWin32System_win32.h"
+#include "platform/windows/CWinSetupManager.h"
 #elif defined(Q_OS_LINUX)
-#include "CLinuxSetupManager.h"
+#include "platform/unix/linux/CLinuxSetupManager.h"
 #elif defined(Q_OS_MACOS)
-#include "CMacSetupManager.h"
+#include "platform/unix/macos/CMacSetupManager.h"
 #endif
 
 std::unique_ptr<CSetupManager> CreatePlatformManager()

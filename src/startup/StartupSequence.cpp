@@ -1,16 +1,16 @@
-#include "StartupSequence.h"
+#include "startup/StartupSequence.h"
 
-#include "BrandTable.h"
-#include "BundleOptions.h"
-#include "CBundleMaker.h"
-#include "CSetupConfig.h"
-#include "CSetupManager.h"
-#include "RunLock.h"
-#include "Setup.h"
-#include "SetupResources.h"
-#include "SetupState.h"
-#include "TextContrast.h"
-#include "TextTables.h"
+#include "catalogue/CBundleMaker.h"
+#include "catalogue/CSetupConfig.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CSetupManager.h"
+#include "startup/common/BundleOptions.h"
+#include "startup/common/RunLock.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/SetupResources.h"
+#include "startup/tables/TextTables.h"
+#include "wizard/Setup.h"
+#include "wizard/style/TextContrast.h"
 
 #include <QApplication>
 #include <QDir>

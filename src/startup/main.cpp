@@ -1,8 +1,8 @@
-#include "BundleOptions.h"
-#include "CUnattendedRun.h"
-#include "CommandLine.h"
-#include "ServerManifest.h"
-#include "StartupSequence.h"
+#include "catalogue/state/ServerManifest.h"
+#include "startup/common/BundleOptions.h"
+#include "startup/StartupSequence.h"
+#include "unattended/CommandLine.h"
+#include "unattended/CUnattendedRun.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "CProgressLines.h"
+#include "unattended/CProgressLines.h"
 
 CProgressLines::CProgressLines(FILE *out, bool percentages, qint64 interval)
     : m_out(out), m_percentages(percentages), m_interval(interval)

@@ -1,15 +1,15 @@
-#include "CUnattendedRun.h"
+#include "unattended/CUnattendedRun.h"
 
-#include "BrandTable.h"
-#include "BundleOptions.h"
-#include "CSetupConfig.h"
-#include "CSetupManager.h"
-#include "InstallFolderCheck.h"
-#include "RunLock.h"
-#include "RunPlan.h"
-#include "RunSummary.h"
-#include "SetupChoices.h"
-#include "TextTables.h"
+#include "catalogue/CSetupConfig.h"
+#include "install/CSetupManager.h"
+#include "install/InstallFolderCheck.h"
+#include "install/SetupChoices.h"
+#include "startup/common/BundleOptions.h"
+#include "startup/common/RunLock.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
+#include "unattended/RunPlan.h"
+#include "unattended/RunSummary.h"
 
 #ifdef Q_OS_UNIX
 

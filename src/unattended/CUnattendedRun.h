@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CProgressLines.h"
-#include "CommandLine.h"
+#include "unattended/CommandLine.h"
+#include "unattended/CProgressLines.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "unattended/CommandLine.h"
 
-#include "TextTables.h"
+#include "startup/tables/TextTables.h"
 
 #include <QDir>
 

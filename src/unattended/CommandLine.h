@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SetupChoices.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "install/SetupChoices.h"
 
 #include <QString>
 #include <QStringList>

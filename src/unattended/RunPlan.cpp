@@ -1,8 +1,8 @@
-#include "RunPlan.h"
+#include "unattended/RunPlan.h"
 
-#include "CSetupManager.h"
-#include "ServerManifest.h"
-#include "SetupState.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CSetupManager.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandLine.h"
+#include "unattended/CommandLine.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "RunSummary.h"
+#include "unattended/RunSummary.h"
 
-#include "CSetupManager.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CSetupManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

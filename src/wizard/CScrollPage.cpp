@@ -1,4 +1,4 @@
-#include "CScrollPage.h"
+#include "wizard/CScrollPage.h"
 
 #include <QEvent>
 #include <QScrollBar>

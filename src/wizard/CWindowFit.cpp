@@ -1,4 +1,4 @@
-#include "CWindowFit.h"
+#include "wizard/CWindowFit.h"
 
 #include <QEvent>
 #include <QLayout>

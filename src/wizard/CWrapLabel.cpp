@@ -1,4 +1,4 @@
-#include "CWrapLabel.h"
+#include "wizard/CWrapLabel.h"
 
 CWrapLabel::CWrapLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)

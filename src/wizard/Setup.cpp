@@ -1,15 +1,15 @@
-#include "Setup.h"
+#include "wizard/Setup.h"
 
-#include "CDlProgressBarWnd.h"
-#include "CScrollPage.h"
-#include "CSetupManager.h"
-#include "CWindowFit.h"
-#include "CWrapLabel.h"
-#include "InstallFolderCheck.h"
-#include "SetupChoices.h"
-#include "TextTables.h"
-#include "VersionOrder.h"
-#include "WizardStyle.h"
+#include "catalogue/state/VersionOrder.h"
+#include "download/CDlProgressBarWnd.h"
+#include "install/CSetupManager.h"
+#include "install/InstallFolderCheck.h"
+#include "install/SetupChoices.h"
+#include "startup/tables/TextTables.h"
+#include "wizard/CScrollPage.h"
+#include "wizard/CWindowFit.h"
+#include "wizard/CWrapLabel.h"
+#include "wizard/style/WizardStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>

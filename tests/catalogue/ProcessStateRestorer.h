@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BrandTable.h"
-#include "ServerManifest.h"
-#include "SetupState.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "CManifestSignature.h"
+#include "catalogue/state/CManifestSignature.h"
 #include "CTestSigner.h"
 
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "BrandTable.h"
-#include "CSetupConfig.h"
-#include "CSetupManager.h"
+#include "catalogue/CSetupConfig.h"
+#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
+#include "install/CSetupManager.h"
 #include "ProcessStateRestorer.h"
-#include "SetupState.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QtTest>
 

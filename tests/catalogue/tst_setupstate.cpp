@@ -1,4 +1,4 @@
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
 
 #include <QtTest>
 

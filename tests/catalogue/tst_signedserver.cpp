@@ -2,21 +2,21 @@
 // project's own server with the files tampered with one at a time (nothing that differs from the
 // signed manifest is used), and by Debian's nginx over https, as distributors host it.
 
-#include "BrandTable.h"
-#include "BundleOptions.h"
-#include "CBundleMaker.h"
-#include "CManifest.h"
-#include "CManifestLoader.h"
-#include "CSetupConfig.h"
-#include "CSetupManager.h"
+#include "catalogue/CBundleMaker.h"
+#include "catalogue/CSetupConfig.h"
+#include "catalogue/state/CManifest.h"
+#include "catalogue/state/CManifestLoader.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
 #include "CTestNginx.h"
 #include "CTestSigner.h"
+#include "install/CSetupManager.h"
 #include "ProcessStateRestorer.h"
-#include "ServerManifest.h"
-#include "SetupState.h"
-#include "SetupResources.h"
-#include "TextTables.h"
+#include "startup/common/BundleOptions.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/SetupResources.h"
+#include "startup/tables/TextTables.h"
 
 #include <QtTest>
 

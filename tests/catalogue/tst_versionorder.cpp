@@ -1,4 +1,4 @@
-#include "VersionOrder.h"
+#include "catalogue/state/VersionOrder.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "CDlProgressBarDlg.h"
-#include "CDlProgressBarWnd.h"
+#include "download/CDlProgressBarDlg.h"
+#include "download/CDlProgressBarWnd.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "CDlProgressBarWnd.h"
+#include "download/CDlProgressBarWnd.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,9 +1,9 @@
-#include "CDlProgressBarDlg.h"
-#include "CDlProgressBarWnd.h"
-#include "CDownloadManager.h"
 #include "CTestHttpServer.h"
 #include "CTestProxy.h"
-#include "DownloadFailure.h"
+#include "download/CDlProgressBarDlg.h"
+#include "download/CDlProgressBarWnd.h"
+#include "download/CDownloadManager.h"
+#include "download/DownloadFailure.h"
 
 #include <QNetworkReply>
 #include <QPushButton>

@@ -2,12 +2,12 @@
 // first zero byte is the brand file, the rest "Versions.ini". Both lie in the working folder, as
 // local copies do; the logo comes from a loopback server that answers every path, or from a
 // local copy when the brand file names one.
-#include "BrandTable.h"
-#include "CSetupConfig.h"
-#include "CSetupManager.h"
+#include "catalogue/CSetupConfig.h"
+#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
 #include "FuzzSupport.h"
-#include "SetupState.h"
+#include "install/CSetupManager.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

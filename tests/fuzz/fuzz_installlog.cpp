@@ -1,7 +1,7 @@
 // The Unix install log reader on an arbitrary log file: only a line whose key is exactly "Path"
 // names the earlier installation folder, and of several such lines the last one counts.
-#include "CUnixSetupManager.h"
 #include "FuzzSupport.h"
+#include "platform/unix/CUnixSetupManager.h"
 
 #include <QTextCodec>
 

@@ -1,8 +1,8 @@
 // The zip extractor on arbitrary bytes. The archive lies a few folders deep in a private tree, and
 // what its entries name is noted beforehand: nothing may be written outside the archive's folder,
 // no link may appear, and a run reported complete leaves every entry's data in place.
-#include "CZipExtractor.h"
 #include "FuzzSupport.h"
+#include "install/CZipExtractor.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

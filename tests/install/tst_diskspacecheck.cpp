@@ -1,14 +1,14 @@
-#include "CDiskSpaceCheck.h"
-#include "CSetupManager.h"
 #include "CTestHttpServer.h"
+#include "install/CDiskSpaceCheck.h"
+#include "install/CSetupManager.h"
 #ifdef Q_OS_UNIX
-#include "CLinuxSetupManager.h"
-#include "LinuxScripts.h"
+#include "platform/unix/linux/CLinuxSetupManager.h"
+#include "platform/unix/linux/LinuxScripts.h"
 #endif
-#include "ServerManifest.h"
-#include "SetupState.h"
-#include "SetupResources.h"
-#include "TextTables.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
+#include "startup/tables/SetupResources.h"
+#include "startup/tables/TextTables.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "InstallFolderCheck.h"
+#include "install/InstallFolderCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Whether a later installation may leave a package as it is: the record of what the earlier one
 // placed against the server's listing now and the files on disk.
-#include "CPackageRecord.h"
+#include "install/CPackageRecord.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

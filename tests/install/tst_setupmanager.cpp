@@ -1,9 +1,9 @@
-#include "BrandTable.h"
-#include "CSetupManager.h"
+#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
-#include "SetupResources.h"
-#include "SetupState.h"
-#include "TextTables.h"
+#include "install/CSetupManager.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/SetupResources.h"
+#include "startup/tables/TextTables.h"
 #include "ZipFixture.h"
 
 #include <QSignalSpy>

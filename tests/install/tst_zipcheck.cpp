@@ -1,7 +1,7 @@
 // What a package may hold before anything of it reaches root: plain files and folders below the
 // place it is unpacked to. Archives are built by Python's zipfile, which stores what the zip format
 // allows, links, devices and special bits included.
-#include "ZipCheck.h"
+#include "install/ZipCheck.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

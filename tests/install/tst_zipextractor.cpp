@@ -1,4 +1,4 @@
-#include "CZipExtractor.h"
+#include "install/CZipExtractor.h"
 #include "ZipFixture.h"
 
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 // The installer's own extractor (the Windows path) and unzip (the Unix path) must unpack every
 // package of the sample server to the same files, and each brand's configuration file on the
 // server must select its brand.
-#include "BrandTable.h"
-#include "CZipExtractor.h"
+#include "install/CZipExtractor.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QDirIterator>
 #include <QProcess>

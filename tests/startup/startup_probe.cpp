@@ -21,13 +21,13 @@
 //   --make-bundle <folder>, --bundle <folder>   as the installer takes them
 // The password never appears on the command line.
 
-#include "BrandTable.h"
-#include "BundleOptions.h"
-#include "CDlProgressBarWnd.h"
-#include "ServerManifest.h"
-#include "Setup.h"
-#include "StartupSequence.h"
-#include "TextTables.h"
+#include "catalogue/state/ServerManifest.h"
+#include "download/CDlProgressBarWnd.h"
+#include "startup/common/BundleOptions.h"
+#include "startup/StartupSequence.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
+#include "wizard/Setup.h"
 
 #include <QApplication>
 #include <QCheckBox>

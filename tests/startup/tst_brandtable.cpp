@@ -1,4 +1,4 @@
-#include "BrandTable.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "BrandTable.h"
-#include "RunLock.h"
+#include "startup/common/RunLock.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QDir>
 #include <QFile>

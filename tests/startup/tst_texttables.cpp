@@ -1,4 +1,4 @@
-#include "TextTables.h"
+#include "startup/tables/TextTables.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "unattended/CommandLine.h"
 
 #include <QtTest/QTest>
 

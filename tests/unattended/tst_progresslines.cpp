@@ -1,4 +1,4 @@
-#include "CProgressLines.h"
+#include "unattended/CProgressLines.h"
 
 #include <QtTest/QTest>
 

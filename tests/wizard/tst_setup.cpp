@@ -1,9 +1,9 @@
-#include "BrandTable.h"
-#include "CDlProgressBarWnd.h"
-#include "CSetupManager.h"
-#include "Setup.h"
-#include "SetupState.h"
-#include "TextTables.h"
+#include "catalogue/state/SetupState.h"
+#include "download/CDlProgressBarWnd.h"
+#include "install/CSetupManager.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
+#include "wizard/Setup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

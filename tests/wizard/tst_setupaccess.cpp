@@ -1,12 +1,12 @@
-#include "BrandTable.h"
 #include "CaptionRect.h"
-#include "CDlProgressBarWnd.h"
-#include "CSetupManager.h"
-#include "CWindowFit.h"
+#include "catalogue/state/SetupState.h"
+#include "download/CDlProgressBarWnd.h"
 #include "IdleManager.h"
-#include "Setup.h"
-#include "SetupState.h"
-#include "TextTables.h"
+#include "install/CSetupManager.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
+#include "wizard/CWindowFit.h"
+#include "wizard/Setup.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,15 +1,15 @@
-#include "BrandTable.h"
 #include "CaptionRect.h"
-#include "CDlProgressBarWnd.h"
+#include "catalogue/state/SetupState.h"
+#include "download/CDlProgressBarWnd.h"
 #include "IdleManager.h"
-#include "Setup.h"
-#include "SetupState.h"
-#include "StartupSequence.h"
-#include "TextContrast.h"
-#include "TextTables.h"
+#include "startup/StartupSequence.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
+#include "wizard/Setup.h"
+#include "wizard/style/TextContrast.h"
 
 #ifdef Q_OS_UNIX
-#include "CPwdDlg.h"
+#include "platform/unix/CPwdDlg.h"
 #endif
 
 #include <QCheckBox>

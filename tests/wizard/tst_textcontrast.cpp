@@ -1,5 +1,5 @@
-#include "TextContrast.h"
-#include "WizardStyle.h"
+#include "wizard/style/TextContrast.h"
+#include "wizard/style/WizardStyle.h"
 
 #include <QtTest>
 

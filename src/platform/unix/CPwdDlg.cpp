@@ -1,8 +1,8 @@
-#include "CPwdDlg.h"
+#include "platform/unix/CPwdDlg.h"
 
-#include "SetupState.h"
-#include "TextTables.h"
-#include "WizardStyle.h"
+#include "catalogue/state/SetupState.h"
+#include "startup/tables/TextTables.h"
+#include "wizard/style/WizardStyle.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
-#include "CUnixSetupManager.h"
+#include "platform/unix/CUnixSetupManager.h"
 
-#include "CDiskSpaceCheck.h"
-#include "CPwdDlg.h"
-#include "FolderSafety.h"
-#include "InstallFolderCheck.h"
-#include "ServerManifest.h"
-#include "SetupState.h"
-#include "ShellQuote.h"
-#include "TextTables.h"
-#include "UnixScripts.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CDiskSpaceCheck.h"
+#include "install/FolderSafety.h"
+#include "install/InstallFolderCheck.h"
+#include "platform/unix/CPwdDlg.h"
+#include "platform/unix/ShellQuote.h"
+#include "platform/unix/UnixScripts.h"
+#include "startup/tables/TextTables.h"
 
 #include <QCoreApplication>
 #include <QDebug>

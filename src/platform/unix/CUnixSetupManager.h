@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CSetupManager.h"
-#include "TransactionScripts.h"
-#include "UnixScripts.h"
+#include "install/CSetupManager.h"
+#include "platform/unix/TransactionScripts.h"
+#include "platform/unix/UnixScripts.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "ShellQuote.h"
+#include "platform/unix/ShellQuote.h"
 
 QString ShellEscape(const QString &value)
 {

@@ -1,7 +1,7 @@
-#include "TransactionScripts.h"
+#include "platform/unix/TransactionScripts.h"
 
-#include "SetupState.h"
-#include "ShellQuote.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/unix/ShellQuote.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnixScripts.h"
+#include "platform/unix/UnixScripts.h"
 
 #include <QList>
 #include <QString>

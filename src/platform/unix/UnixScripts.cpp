@@ -1,6 +1,6 @@
-#include "UnixScripts.h"
+#include "platform/unix/UnixScripts.h"
 
-#include "ShellQuote.h"
+#include "platform/unix/ShellQuote.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CWin32System_win32.h"
+#include "platform/windows/CWin32System_win32.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinSystem.h"
+#include "platform/windows/WinSystem.h"
 
 // The real system: the wide-character Win32 registry, shell, process and file functions.
 class CWin32System : public CWinSystem

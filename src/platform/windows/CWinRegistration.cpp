@@ -1,7 +1,7 @@
-#include "CWinRegistration.h"
+#include "platform/windows/CWinRegistration.h"
 
-#include "CWinShortcuts.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/windows/CWinShortcuts.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CWinRegistry.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/windows/CWinRegistry.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
-#include "CWinSetupManager.h"
+#include "platform/windows/CWinSetupManager.h"
 
-#include "CDiskSpaceCheck.h"
-#include "CWinRegistration.h"
-#include "CWinShortcuts.h"
-#include "ServerManifest.h"
-#include "SetupState.h"
-#include "TextTables.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CDiskSpaceCheck.h"
+#include "platform/windows/CWinRegistration.h"
+#include "platform/windows/CWinShortcuts.h"
+#include "startup/tables/TextTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CSetupManager.h"
-#include "CWinRegistry.h"
-#include "CWinStage.h"
-#include "CZipExtractor.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CSetupManager.h"
+#include "install/CZipExtractor.h"
+#include "platform/windows/CWinRegistry.h"
+#include "platform/windows/CWinStage.h"
 
 class CWinSystem;
 class QFileInfo;

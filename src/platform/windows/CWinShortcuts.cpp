@@ -1,7 +1,7 @@
-#include "CWinShortcuts.h"
+#include "platform/windows/CWinShortcuts.h"
 
-#include "BrandTable.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SetupState.h"
-#include "WinSystem.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/windows/WinSystem.h"
 
 #include <QList>
 

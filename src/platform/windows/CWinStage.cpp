@@ -1,7 +1,7 @@
-#include "CWinStage.h"
+#include "platform/windows/CWinStage.h"
 
-#include "SetupState.h"
-#include "WinSystem.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/windows/WinSystem.h"
 
 #include <QDir>
 #include <QFile>

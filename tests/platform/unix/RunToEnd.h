@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CSetupManager.h"
-#include "CUnixSetupManager.h"
 #include "DialogAnswerer.h"
+#include "install/CSetupManager.h"
+#include "platform/unix/CUnixSetupManager.h"
 
 #include <QSignalSpy>
 #include <QStringList>

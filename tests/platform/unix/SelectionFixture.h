@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BrandTable.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "BrandTable.h"
-#include "CLinuxSetupManager.h"
+#include "catalogue/state/SetupState.h"
 #include "FakeSudo.h"
-#include "LinuxScripts.h"
-#include "PlatformManager.h"
+#include "platform/PlatformManager.h"
+#include "platform/unix/linux/CLinuxSetupManager.h"
+#include "platform/unix/linux/LinuxScripts.h"
+#include "platform/unix/TransactionScripts.h"
 #include "SelectionFixture.h"
-#include "SetupState.h"
-#include "TextTables.h"
-#include "TransactionScripts.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,14 +1,14 @@
 #include "AliasRecord.h"
-#include "BrandTable.h"
-#include "CMacSetupManager.h"
+#include "catalogue/state/SetupState.h"
 #include "FakeSudo.h"
-#include "MacScripts.h"
-#include "PlatformManager.h"
+#include "platform/PlatformManager.h"
+#include "platform/unix/macos/CMacSetupManager.h"
+#include "platform/unix/macos/MacScripts.h"
+#include "platform/unix/TransactionScripts.h"
+#include "platform/unix/UnixScripts.h"
 #include "SelectionFixture.h"
-#include "SetupState.h"
-#include "TextTables.h"
-#include "TransactionScripts.h"
-#include "UnixScripts.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "CPwdDlg.h"
+#include "platform/unix/CPwdDlg.h"
 
-#include "TextTables.h"
+#include "startup/tables/TextTables.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "BrandTable.h"
-#include "CPwdDlg.h"
-#include "CUnixSetupManager.h"
-#include "ServerManifest.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
 #include "DialogAnswerer.h"
 #include "FakeSudo.h"
-#include "SetupState.h"
-#include "ShellQuote.h"
-#include "TextTables.h"
+#include "platform/unix/CPwdDlg.h"
+#include "platform/unix/CUnixSetupManager.h"
+#include "platform/unix/ShellQuote.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
 
 #include <QApplication>
 #include <QProcess>

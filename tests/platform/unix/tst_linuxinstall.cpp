@@ -1,11 +1,11 @@
 // An installation and a removal for real, run as an ordinary user with sudo rights inside the
 // throw-away system that linuxinstall.sh makes; it refuses to run anywhere else.
-#include "BrandTable.h"
-#include "CLinuxSetupManager.h"
-#include "LinuxScripts.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/unix/linux/CLinuxSetupManager.h"
+#include "platform/unix/linux/LinuxScripts.h"
 #include "RunToEnd.h"
-#include "SetupState.h"
-#include "TextTables.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -4,12 +4,12 @@
 // at every phase and in the middle of the switch. After each the earlier installation is as it was,
 // but for what a completed switch replaced. It refuses to run anywhere else.
 #include "AliasRecord.h"
-#include "BrandTable.h"
-#include "CMacSetupManager.h"
-#include "MacScripts.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/unix/macos/CMacSetupManager.h"
+#include "platform/unix/macos/MacScripts.h"
 #include "RunToEnd.h"
-#include "SetupState.h"
-#include "TextTables.h"
+#include "startup/tables/BrandTable.h"
+#include "startup/tables/TextTables.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

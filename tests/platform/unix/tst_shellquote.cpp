@@ -1,4 +1,4 @@
-#include "ShellQuote.h"
+#include "platform/unix/ShellQuote.h"
 
 #include <QProcess>
 #include <QtTest>

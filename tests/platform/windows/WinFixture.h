@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BrandTable.h"
-#include "CSetupManager.h"
+#include "catalogue/state/SetupState.h"
+#include "install/CSetupManager.h"
 #include "CSimulatedWinSystem.h"
-#include "CWinRegistry.h"
-#include "SetupState.h"
+#include "platform/windows/CWinRegistry.h"
+#include "startup/tables/BrandTable.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinSystem.h"
+#include "platform/windows/WinSystem.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CWinRegistry.h"
+#include "platform/windows/CWinRegistry.h"
 #include "WinFixture.h"
 
 #include <QtTest>

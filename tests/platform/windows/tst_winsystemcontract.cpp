@@ -1,5 +1,5 @@
 #include "CSimulatedWinSystem.h"
-#include "CWinRegistry.h"
+#include "platform/windows/CWinRegistry.h"
 #include "WinSystemContract.h"
 
 #include <QFile>

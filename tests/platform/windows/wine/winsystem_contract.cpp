@@ -1,6 +1,6 @@
 // The contract table against the real system layer. Started with "--exit N" it only ends with
 // code N: the program that the elevated start of the table runs.
-#include "CWin32System_win32.h"
+#include "platform/windows/CWin32System_win32.h"
 #include "WinSystemContract.h"
 
 #include <windows.h>

@@ -1,10 +1,10 @@
-#include "CMacSetupManager.h"
+#include "platform/unix/macos/CMacSetupManager.h"
 
-#include "FolderSafety.h"
-#include "MacScripts.h"
-#include "SetupState.h"
-#include "TransactionScripts.h"
-#include "ZipEntry.h"
+#include "catalogue/state/SetupState.h"
+#include "install/FolderSafety.h"
+#include "install/ZipEntry.h"
+#include "platform/unix/macos/MacScripts.h"
+#include "platform/unix/TransactionScripts.h"
 
 #include <QDir>
 #include <QFile>

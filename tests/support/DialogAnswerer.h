@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPwdDlg.h"
+#include "platform/unix/CPwdDlg.h"
 
 #include <QApplication>
 #include <QLineEdit>

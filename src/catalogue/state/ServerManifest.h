@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CManifest.h"
+#include "catalogue/state/CManifest.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "SetupResources.h"
+#include "startup/tables/SetupResources.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CUnixSetupManager.h"
+#include "platform/unix/CUnixSetupManager.h"
 
 struct LinuxApp;
 struct LinuxStaging;

@@ -1,4 +1,4 @@
-#include "TextContrast.h"
+#include "wizard/style/TextContrast.h"
 
 #include <QtMath>
 

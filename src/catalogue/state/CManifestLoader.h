@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CDownloadManager.h"
-#include "CManifest.h"
+#include "catalogue/state/CManifest.h"
+#include "download/CDownloadManager.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "CManifestLoader.h"
+#include "catalogue/state/CManifestLoader.h"
 
-#include "CManifestSignature.h"
-#include "ServerManifest.h"
-#include "SetupState.h"
+#include "catalogue/state/CManifestSignature.h"
+#include "catalogue/state/ServerManifest.h"
+#include "catalogue/state/SetupState.h"
 
 #include <QDateTime>
 #include <QFile>

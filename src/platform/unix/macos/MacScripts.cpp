@@ -1,8 +1,8 @@
-#include "MacScripts.h"
+#include "platform/unix/macos/MacScripts.h"
 
-#include "ShellQuote.h"
-#include "TransactionScripts.h"
-#include "UnixScripts.h"
+#include "platform/unix/ShellQuote.h"
+#include "platform/unix/TransactionScripts.h"
+#include "platform/unix/UnixScripts.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SetupState.h"
-#include "TransactionScripts.h"
+#include "catalogue/state/SetupState.h"
+#include "platform/unix/TransactionScripts.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "CManifestSignature.h"
+#include "catalogue/state/CManifestSignature.h"
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>

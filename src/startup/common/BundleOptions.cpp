@@ -1,6 +1,6 @@
-#include "BundleOptions.h"
+#include "startup/common/BundleOptions.h"
 
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "RunLock.h"
+#include "startup/common/RunLock.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "CManifest.h"
+#include "catalogue/state/CManifest.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "ServerManifest.h"
+#include "catalogue/state/ServerManifest.h"
 
-#include "CDownloadManager.h"
-#include "SetupState.h"
+#include "catalogue/state/SetupState.h"
+#include "download/CDownloadManager.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "LinuxScripts.h"
+#include "platform/unix/linux/LinuxScripts.h"
 
-#include "ShellQuote.h"
-#include "TransactionScripts.h"
-#include "UnixScripts.h"
+#include "platform/unix/ShellQuote.h"
+#include "platform/unix/TransactionScripts.h"
+#include "platform/unix/UnixScripts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "WizardStyle.h"
+#include "wizard/style/WizardStyle.h"
 
-#include "TextContrast.h"
+#include "wizard/style/TextContrast.h"
 
 namespace {
 

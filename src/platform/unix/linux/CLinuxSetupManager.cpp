@@ -1,9 +1,9 @@
-#include "CLinuxSetupManager.h"
+#include "platform/unix/linux/CLinuxSetupManager.h"
 
-#include "FolderSafety.h"
-#include "LinuxScripts.h"
-#include "SetupState.h"
-#include "TransactionScripts.h"
+#include "catalogue/state/SetupState.h"
+#include "install/FolderSafety.h"
+#include "platform/unix/linux/LinuxScripts.h"
+#include "platform/unix/TransactionScripts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "TextTables.h"
+#include "startup/tables/TextTables.h"
 
-#include "SetupResources.h"
+#include "startup/tables/SetupResources.h"
 
 #include <QFile>
 #include <QLocale>
