@@ -1,17 +1,11 @@
 #include "download/DownloadFailure.h"
 
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int TextCertificateUntrusted = 862;
-constexpr int TextCertificateExpired = 863;
-constexpr int TextCertificateOtherName = 864;
-constexpr int TextProxyUnreachable = 865;
-constexpr int TextServerAnswered = 866;
-constexpr int TextTimedOut = 867;
 
 bool IsTimeError(const QSslError &error)
 {

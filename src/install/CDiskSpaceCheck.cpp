@@ -1,6 +1,7 @@
 #include "install/CDiskSpaceCheck.h"
 
 #include "catalogue/state/ServerManifest.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int TextNotEnoughSpace = 840;
 constexpr qint64 MiB = 1024 * 1024;
 
 // A folder that is not there yet lies on the file system of its nearest existing parent.

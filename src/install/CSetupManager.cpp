@@ -5,6 +5,7 @@
 #include "install/CDiskSpaceCheck.h"
 #include "install/ZipCheck.h"
 #include "startup/tables/BrandTable.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 
 #include <QDir>
@@ -21,13 +22,6 @@
 
 namespace {
 
-constexpr int TextSuccessful = 737;
-constexpr int TextFailed = 738;
-constexpr int TextDownloading = 739;
-constexpr int TextNothingInstalled = 852;
-constexpr int TextStopped = 854;
-constexpr int TextEarlierUnchanged = 855;
-constexpr int TextNotMatchingListing = 868;
 // A package that comes slower than this over a minute has stalled: its retry, or "missing", follows.
 constexpr qint64 PackageMinimumRate = 4 * 1024;
 

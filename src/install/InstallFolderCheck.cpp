@@ -1,18 +1,13 @@
 #include "install/InstallFolderCheck.h"
 
 #include "install/FolderSafety.h"
+#include "startup/tables/TextRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-constexpr int TextNameEmpty = 800;
-constexpr int TextNameDots = 801;
-constexpr int TextNameCharacters = 802;
-constexpr int TextFolderTaken = 803;
-constexpr int TextFolderOpenToOthers = 850;
 
 bool HasControlCharacter(const QString &text)
 {

@@ -8,6 +8,7 @@
 #include "startup/common/RunLock.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/SetupResources.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 #include "wizard/Setup.h"
 #include "wizard/style/TextContrast.h"
@@ -70,11 +71,11 @@ int MakeBundle(const CSetupConfig &config)
     maker.Make(g_makeBundleFolder, config.m_manifestLoader.m_manifestPath, config.m_manifestLoader.m_signaturePath);
     loop.exec();
     InitLanguage();
-    QString text = GetText(871).arg(QDir::toNativeSeparators(g_makeBundleFolder));
+    QString text = GetText(TextBundleComplete).arg(QDir::toNativeSeparators(g_makeBundleFolder));
     if (maker.m_refused)
-        text = GetText(872).arg(QDir::toNativeSeparators(g_makeBundleFolder));
+        text = GetText(TextBundleImpossible).arg(QDir::toNativeSeparators(g_makeBundleFolder));
     else if (!maker.m_missing.isEmpty())
-        text = GetText(873) + QStringLiteral("\n\n") + maker.m_missing.join(QLatin1Char('\n'));
+        text = GetText(TextBundleIncomplete) + QStringLiteral("\n\n") + maker.m_missing.join(QLatin1Char('\n'));
     const bool whole = !maker.m_refused && maker.m_missing.isEmpty();
     QMessageBox box(whole ? QMessageBox::Information : QMessageBox::Warning, g_brandTitle, text, QMessageBox::Ok);
     box.exec();

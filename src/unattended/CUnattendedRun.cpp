@@ -7,6 +7,7 @@
 #include "startup/common/BundleOptions.h"
 #include "startup/common/RunLock.h"
 #include "startup/tables/BrandTable.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 #include "unattended/RunPlan.h"
 #include "unattended/RunSummary.h"
@@ -25,8 +26,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int TextFailed = 738;
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 

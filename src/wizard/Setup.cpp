@@ -5,6 +5,7 @@
 #include "install/CSetupManager.h"
 #include "install/InstallFolderCheck.h"
 #include "install/SetupChoices.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 #include "wizard/CScrollPage.h"
 #include "wizard/CWindowFit.h"
@@ -30,15 +31,6 @@
 namespace {
 
 const int FolderTile = 14;
-
-// Names read out for the controls that show no text of their own.
-const int TextLanguage = 810;
-const int TextFlag = 811;
-const int TextBrowse = 812;
-const int TextMoves = 856;
-const int TextBaseFolder = 813;
-const int TextFolderName = 814;
-const int TextDownloadProgress = 815;
 
 // Flag tile of each language column; the strip holds one flag per country, not per language.
 const int FlagTiles[LanguageCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 10, 10, 11, 12};
@@ -97,7 +89,7 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     // A logo says whose installer this is; the brand's name says the same to a screen reader.
     m_logoLabel->setAccessibleName(g_brandTitle);
 
-    m_folderLabel = new CWrapLabel(GetText(732) + tr(" :"), this);
+    m_folderLabel = new CWrapLabel(GetText(TextSelectFolder) + tr(" :"), this);
     m_browseButton = new QPushButton(this);
     if (m_icons.size() > FolderTile)
         m_browseButton->setIcon(QIcon(m_icons.at(FolderTile)));
@@ -135,10 +127,10 @@ Setup::Setup(CSetupManager *manager, QWidget *parent)
     // The report can take the focus, so that a screen reader reads it when a run ends, and be copied.
     m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    m_previousButton = CreateNavigationButton(GetText(404), SLOT(Previous()));
+    m_previousButton = CreateNavigationButton(GetText(TextPrevious), SLOT(Previous()));
     m_previousButton->hide();
-    m_nextButton = CreateNavigationButton(GetText(3), SLOT(Next()));
-    m_closeButton = CreateNavigationButton(GetText(10), SLOT(Close()));
+    m_nextButton = CreateNavigationButton(GetText(TextNext), SLOT(Next()));
+    m_closeButton = CreateNavigationButton(GetText(TextClose), SLOT(Close()));
     // Return in a field, on a radio button or on a check box goes on, as in any dialog; a focused
     // button is still pressed by Return, but once the focus leaves it Next is the default again.
     m_nextButton->setDefault(true);
@@ -346,17 +338,17 @@ void Setup::OnLanguageChanged(int index)
 
 void Setup::RetranslateTexts()
 {
-    m_defaultRadio->setText(GetText(758));
-    m_customRadio->setText(GetText(759));
-    m_uninstallRadio->setText(GetText(730));
-    m_manualsBox->setText(GetText(734));
-    m_profilesBox->setText(GetText(728));
-    m_driversBox->setText(GetText(733));
-    m_folderLabel->setText(GetText(732) + tr(" :"));
+    m_defaultRadio->setText(GetText(TextDefault));
+    m_customRadio->setText(GetText(TextCustom));
+    m_uninstallRadio->setText(GetText(TextUninstall));
+    m_manualsBox->setText(GetText(TextManuals));
+    m_profilesBox->setText(GetText(TextProfiles));
+    m_driversBox->setText(GetText(TextUsbDrivers));
+    m_folderLabel->setText(GetText(TextSelectFolder) + tr(" :"));
     m_languageLabel->setText(GetText(TextLanguage));
-    m_previousButton->setText(GetText(404));
-    m_nextButton->setText(GetText(3));
-    m_closeButton->setText(GetText(10));
+    m_previousButton->setText(GetText(TextPrevious));
+    m_nextButton->setText(GetText(TextNext));
+    m_closeButton->setText(GetText(TextClose));
     m_defaultInfo->setText(DefaultInfoText());
     UpdateMoveNotice();
     SetAccessibleTexts();
@@ -478,7 +470,7 @@ bool Setup::RefuseFolder()
     // Nothing has run yet: the user corrects the folder on its page.
     m_page = 1;
     QMessageBox box(QMessageBox::Warning, windowTitle(), GetText(problem), QMessageBox::NoButton, this);
-    box.addButton(GetText(259), QMessageBox::AcceptRole);
+    box.addButton(GetText(TextOk), QMessageBox::AcceptRole);
     box.exec();
     return true;
 }
@@ -550,9 +542,9 @@ void Setup::CreateComponentWidgets()
     m_componentsPage = new QGroupBox(this);
     m_defaultInfo = new CWrapLabel(DefaultInfoText(), m_componentsPage);
 
-    m_defaultRadio = new QRadioButton(GetText(758), m_componentsPage);
-    m_customRadio = new QRadioButton(GetText(759), m_componentsPage);
-    m_uninstallRadio = new QRadioButton(GetText(730), m_componentsPage);
+    m_defaultRadio = new QRadioButton(GetText(TextDefault), m_componentsPage);
+    m_customRadio = new QRadioButton(GetText(TextCustom), m_componentsPage);
+    m_uninstallRadio = new QRadioButton(GetText(TextUninstall), m_componentsPage);
     for (QRadioButton *radio : {m_defaultRadio, m_customRadio, m_uninstallRadio})
         connect(radio, SIGNAL(released()), this, SLOT(OnInstallConfigChanged()));
     m_defaultRadio->setChecked(true);
@@ -560,9 +552,9 @@ void Setup::CreateComponentWidgets()
     for (int id = 0; id < ProductCount; ++id)
         m_productBoxes[id] = new QCheckBox(g_products[id].name, m_componentsPage);
 
-    m_manualsBox = new QCheckBox(GetText(734), m_componentsPage);
-    m_profilesBox = new QCheckBox(GetText(728), m_componentsPage);
-    m_driversBox = new QCheckBox(GetText(733), m_componentsPage);
+    m_manualsBox = new QCheckBox(GetText(TextManuals), m_componentsPage);
+    m_profilesBox = new QCheckBox(GetText(TextProfiles), m_componentsPage);
+    m_driversBox = new QCheckBox(GetText(TextUsbDrivers), m_componentsPage);
     m_midiBox = new QCheckBox(QStringLiteral("LoopBe1 (Virtual MIDI Driver)"), m_componentsPage);
 }
 
@@ -633,12 +625,12 @@ void Setup::OnInstallConfigChanged()
 
 QString Setup::DefaultInfoText() const
 {
-    QString text = tr("\n") + GetText(860) + tr(" :\n\n");
+    QString text = tr("\n") + GetText(TextInstalledByDefault) + tr(" :\n\n");
     for (int id = 0; id < KeyedProductCount; ++id) {
         if (IsStandardChoice(g_products[id]))
             text += tr("- ") + g_products[id].name + tr("\n");
     }
-    return text + tr("\n") + GetText(861) + tr(".");
+    return text + tr("\n") + GetText(TextUseCustom) + tr(".");
 }
 
 void Setup::ApplyChoices()

@@ -3,6 +3,7 @@
 #include "catalogue/state/CManifestSignature.h"
 #include "catalogue/state/ServerManifest.h"
 #include "catalogue/state/SetupState.h"
+#include "startup/tables/TextRows.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,8 +14,6 @@ namespace {
 // Far more than the listing of any server tree needs; a server that sends more is not trusted with
 // the temporary folder's space.
 constexpr qint64 ManifestSizeLimit = 16 * 1024 * 1024;
-constexpr int TextOlderRelease = 869;
-constexpr int TextListingExpired = 870;
 
 bool ReadWhole(const QString &path, QByteArray &data)
 {

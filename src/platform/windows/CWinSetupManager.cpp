@@ -5,6 +5,7 @@
 #include "install/CDiskSpaceCheck.h"
 #include "platform/windows/CWinRegistration.h"
 #include "platform/windows/CWinShortcuts.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 
 #include <QDir>
@@ -13,13 +14,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int TextFinalize = 731;
-constexpr int TextSuccessful = 737;
-constexpr int TextUncompress = 740;
-constexpr int TextNotAssembled = 853;
-constexpr int TextStopped = 854;
-constexpr int TextEarlierUnchanged = 855;
 
 struct WinApp
 {
