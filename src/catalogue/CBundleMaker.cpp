@@ -2,6 +2,7 @@
 
 #include "catalogue/state/ServerManifest.h"
 #include "catalogue/state/SetupState.h"
+#include "catalogue/CatalogueLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ void CBundleMaker::Make(const QString &folder, const QString &manifestPath, cons
         || !QFile::copy(manifestPath, m_folder + QLatin1Char('/') + ManifestFileName())
         || !QFile::copy(signaturePath, m_folder + QLatin1Char('/') + SignatureFileName());
     if (m_refused) {
-        qWarning("no offline bundle can be made in %s", qPrintable(m_folder));
+        qCWarning(lcCatalogue, "no offline bundle can be made in %s", qPrintable(m_folder));
         QTimer::singleShot(0, this, SIGNAL(finished()));
         return;
     }
@@ -117,6 +118,6 @@ void CBundleMaker::OnDownloadFinished()
 void CBundleMaker::End()
 {
     if (!m_missing.isEmpty())
-        qWarning("the offline bundle in %s lacks %s", qPrintable(m_folder), qPrintable(m_missing.join(QStringLiteral(", "))));
+        qCWarning(lcCatalogue, "the offline bundle in %s lacks %s", qPrintable(m_folder), qPrintable(m_missing.join(QStringLiteral(", "))));
     emit finished();
 }

@@ -4,6 +4,7 @@
 #include "install/CSetupManager.h"
 #include "platform/PlatformManager.h"
 #include "startup/tables/TextTables.h"
+#include "catalogue/CatalogueLog.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -196,7 +197,7 @@ void CSetupConfig::Obtain(const QString &file, const QString &url)
             LoadStep(file);
             return;
         }
-        qInfo("%s in the working folder is not the file the server's manifest lists; it is downloaded instead",
+        qCInfo(lcCatalogue, "%s in the working folder is not the file the server's manifest lists; it is downloaded instead",
               qPrintable(file));
     }
     ExpectListedFile(m_downloader, url);

@@ -4,6 +4,7 @@
 #include "download/CDlProgressBarWnd.h"
 #include "download/CEnvironmentProxyFactory.h"
 #include "download/CFileHasher.h"
+#include "download/DownloadLog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -239,7 +240,7 @@ void CDownloadManager::OnRateCheck()
     m_rate->Sample(m_downloadTime.elapsed(), m_receivedNow);
     if (!m_rate->IsTooSlow())
         return;
-    qWarning("Download of %s: fewer than %lld bytes per second over %d s", qPrintable(m_requestedUrl.toString()),
+    qCWarning(lcDownload, "Download of %s: fewer than %lld bytes per second over %d s", qPrintable(m_requestedUrl.toString()),
              m_minimumRate, m_rateWindow / 1000);
     m_abortCause = DownloadFailure::TimedOut;
     m_reply->abort();
@@ -271,12 +272,12 @@ void CDownloadManager::downloadFinished()
                                 : m_abortCause == DownloadFailure::TimedOut ? QStringLiteral("too slow") : reply->errorString()};
         for (const QSslError &error : qAsConst(m_sslErrors))
             details << error.errorString();
-        qWarning("Download of %s failed (HTTP status %d): %s", qPrintable(m_requestedUrl.toString()),
+        qCWarning(lcDownload, "Download of %s failed (HTTP status %d): %s", qPrintable(m_requestedUrl.toString()),
                  m_failure.httpStatus, qPrintable(details.join(QStringLiteral("; "))));
     }
     const bool keepPart = !m_success && IsResumable(reply);
     if (keepPart) {
-        qInfo("Download of %s: %lld bytes kept for the next try", qPrintable(m_requestedUrl.toString()),
+        qCInfo(lcDownload, "Download of %s: %lld bytes kept for the next try", qPrintable(m_requestedUrl.toString()),
               m_partialFile->pos());
     }
     reply->deleteLater();
@@ -374,7 +375,7 @@ bool CDownloadManager::StartBody(QNetworkReply *reply)
     } else if (IsSuccessStatus(reply)) {
         // The whole file: the server ignores ranges, or the file has changed since the kept part.
         if (m_resumeFrom > 0) {
-            qInfo("Download of %s: the server sends the whole file again", qPrintable(m_requestedUrl.toString()));
+            qCInfo(lcDownload, "Download of %s: the server sends the whole file again", qPrintable(m_requestedUrl.toString()));
             if (!m_partialFile->resize(0) || !m_partialFile->seek(0)) {
                 m_abortCause = DownloadFailure::WriteFailed;
                 return false;
@@ -388,7 +389,7 @@ bool CDownloadManager::StartBody(QNetworkReply *reply)
     if (m_body == Body::Refused) {
         // Counts as a connection that broke off, though what is kept is of no use any more.
         m_abortCause = DownloadFailure::Network;
-        qWarning("Download of %s: a part that does not continue the %lld bytes kept",
+        qCWarning(lcDownload, "Download of %s: a part that does not continue the %lld bytes kept",
                  qPrintable(m_requestedUrl.toString()), m_resumeFrom);
         return false;
     }
@@ -419,7 +420,7 @@ bool CDownloadManager::WriteReceived(QNetworkReply *reply)
             continue;
         // A body longer than promised is not read to its end: it can only be wrong.
         if (limit >= 0 && m_partialFile->pos() + size > limit) {
-            qWarning("Download of %s: more than the %lld bytes expected", qPrintable(m_requestedUrl.toString()), limit);
+            qCWarning(lcDownload, "Download of %s: more than the %lld bytes expected", qPrintable(m_requestedUrl.toString()), limit);
             m_abortCause = DownloadFailure::Mismatch;
             return false;
         }
@@ -446,7 +447,7 @@ bool CDownloadManager::IsExpectedBody()
     const QByteArray sha256 = m_hasher ? m_hasher->Result() : QByteArray();
     if (size == m_expectedSize && sha256 == m_expectedSha256)
         return true;
-    qWarning("Download of %s: %lld bytes with SHA-256 %s, expected %lld bytes with SHA-256 %s",
+    qCWarning(lcDownload, "Download of %s: %lld bytes with SHA-256 %s, expected %lld bytes with SHA-256 %s",
              qPrintable(m_requestedUrl.toString()), size, sha256.toHex().constData(), m_expectedSize,
              m_expectedSha256.toHex().constData());
     return false;

@@ -1,6 +1,7 @@
 #include "install/CZipExtractor.h"
 
 #include "install/CZipReader.h"
+#include "install/InstallLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -9,8 +10,8 @@
 #include <QSet>
 #include <QTextCodec>
 
-
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <stdio.h>
 #include <sys/stat.h>
 #endif
@@ -75,17 +76,17 @@ bool ReplaceFile(QFile &file, const QString &target)
 #ifdef Q_OS_UNIX
     if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
         return true;
-    qDebug() << "cannot replace" << target;
+    qCWarning(lcInstall) << "cannot replace" << target << "with what was unpacked:" << qt_error_string(errno);
     file.remove();
     return false;
 #else
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        qDebug() << "cannot replace" << target;
+        qCWarning(lcInstall) << "cannot replace" << target << "with what was unpacked";
         file.remove();
         return false;
     }
     if (!file.rename(target)) {
-        qDebug() << file.errorString();
+        qCWarning(lcInstall) << "cannot rename" << file.fileName() << "to" << target << ":" << file.errorString();
         file.remove();
         return false;
     }
@@ -105,14 +106,14 @@ bool OpenPartFile(QFile &file, const QString &target)
             continue;
         break;
     }
-    qDebug() << file.errorString();
+    qCWarning(lcInstall) << "cannot make" << file.fileName() << "to unpack into:" << file.errorString();
     return false;
 }
 
 class EntryWriter
 {
 public:
-    explicit EntryWriter(CZipReader &zip) : m_zip(zip)
+    EntryWriter(CZipReader &zip, const QString &zipFile) : m_zip(zip), m_zipFile(zipFile)
     {
 #ifdef Q_OS_UNIX
         // An installed file is readable by everyone; only a mask that says otherwise costs a call per file.
@@ -133,24 +134,25 @@ public:
         const bool copied = m_zip.ReadData(entry, [&file](const char *data, qint64 size) {
             if (file.write(data, size) == size)
                 return true;
-            qDebug() << file.errorString();
+            qCWarning(lcInstall) << "cannot write" << file.fileName() << ":" << file.errorString();
             return false;
         });
         if (!copied) {
             if (!m_zip.ErrorString().isEmpty())
-                qDebug() << m_zip.ErrorString();
+                qCWarning(lcInstall) << m_zipFile << "entry" << target << ":" << m_zip.ErrorString();
             file.remove();
             return false;
         }
         file.close();
         if (file.error() != QFileDevice::NoError) {
-            qDebug() << file.errorString();
+            qCWarning(lcInstall) << "cannot write" << file.fileName() << ":" << file.errorString();
             file.remove();
             return false;
         }
         if (m_fixPermissions
             && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                                     | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+            qCWarning(lcInstall) << "cannot open" << file.fileName() << "to everybody's reading:" << file.errorString();
             file.remove();
             return false;
         }
@@ -159,6 +161,8 @@ public:
 
 private:
     CZipReader &m_zip;
+    // Named in what is logged.
+    QString m_zipFile;
     bool m_fixPermissions = false;
 };
 
@@ -168,24 +172,25 @@ bool CZipExtractor::ExtractHere(const QString &zipFile)
 {
     CZipReader zip(zipFile);
     if (!zip.Open()) {
-        qDebug() << zip.ErrorString();
+        qCWarning(lcInstall) << "cannot open" << zipFile << ":" << zip.ErrorString();
         return false;
     }
     // Names without the UTF-8 flag are in the code page of the archivers the packages were made with.
     QTextCodec *codepage = QTextCodec::codecForName("IBM866");
     const QString base = QFileInfo(zipFile).path() + QLatin1Char('/');
     FolderMaker folders;
-    EntryWriter writer(zip);
+    EntryWriter writer(zip, zipFile);
     ZipEntryInfo entry;
     while (zip.Next(entry)) {
         // A NUL would cut the name on the way to the file system.
         if (entry.name.size() > MaxNameBytes || entry.name.contains('\0')) {
-            qDebug() << "entry name too long or broken:" << entry.name.left(MaxNameBytes);
+            qCWarning(lcInstall) << zipFile << "holds an entry whose name is too long or broken:"
+                                 << entry.name.left(MaxNameBytes);
             return false;
         }
         const QString name = entry.Name(codepage);
         if (!StaysBelowBase(name)) {
-            qDebug() << "entry outside the archive's folder:" << name;
+            qCWarning(lcInstall) << zipFile << "holds an entry outside the archive's folder:" << name;
             return false;
         }
         QString target = base + name;
@@ -200,7 +205,7 @@ bool CZipExtractor::ExtractHere(const QString &zipFile)
     }
     // The walk also ends on a damaged directory; that is not a complete extraction.
     if (!zip.AtEnd()) {
-        qDebug() << zip.ErrorString();
+        qCWarning(lcInstall) << zipFile << "ends damaged:" << zip.ErrorString();
         return false;
     }
     return true;

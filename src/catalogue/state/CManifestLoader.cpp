@@ -4,6 +4,7 @@
 #include "catalogue/state/ServerManifest.h"
 #include "catalogue/state/SetupState.h"
 #include "startup/tables/TextRows.h"
+#include "catalogue/state/CatalogueStateLog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -136,7 +137,7 @@ bool CManifestLoader::IsCurrent(const CManifest &manifest)
 void CManifestLoader::Fail(const QString &reason)
 {
     m_reason = QStringLiteral("The server's manifest is not usable: %1").arg(reason);
-    qWarning("%s", qPrintable(m_reason));
+    qCWarning(lcCatalogueState, "%s", qPrintable(m_reason));
     m_loading = false;
     emit loaded(false);
 }

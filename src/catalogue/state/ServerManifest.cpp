@@ -2,6 +2,7 @@
 
 #include "catalogue/state/SetupState.h"
 #include "download/CDownloadManager.h"
+#include "catalogue/state/CatalogueStateLog.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -67,7 +68,7 @@ void ExpectListedFile(CDownloadManager &downloader, const QString &url)
     }
     const CManifest::Entry *entry = g_manifest.Find(ServerPath(url));
     if (!entry) {
-        qWarning("%s is not listed in the server's manifest", qPrintable(url));
+        qCWarning(lcCatalogueState, "%s is not listed in the server's manifest", qPrintable(url));
         // No body is empty and has an empty hash: the download stops at its first byte and fails.
         downloader.m_expectedSize = 0;
         downloader.m_expectedSha256.clear();

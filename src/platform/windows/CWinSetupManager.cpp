@@ -7,6 +7,7 @@
 #include "platform/windows/CWinShortcuts.h"
 #include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
+#include "platform/windows/WindowsLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ void CWinSetupManager::RecoverInterruptedRun()
     m_interrupted = false;
     for (const QString &folder : qAsConst(folders)) {
         if (!CWinStage(m_system, folder).Recover()) {
-            qWarning("what an earlier run left half done could not be undone");
+            qCWarning(lcWindows, "what an earlier run left half done beside %s could not be undone", qPrintable(folder));
             m_interrupted = true;
         }
     }
@@ -312,7 +313,8 @@ void CWinSetupManager::DropStage()
     if (removed)
         m_registry.RegDelete(WinRoot::LocalMachine, StageRecordKey());
     else
-        qWarning("the stage of this run could not be removed; the next run removes it");
+        qCWarning(lcWindows, "the stage of this run beside %s could not be removed; the next run removes it",
+                  qPrintable(m_installDir));
 }
 
 bool CWinSetupManager::CopyPackage(const QString &local, const QString &destination)

@@ -2,6 +2,7 @@
 
 #include "catalogue/state/SetupState.h"
 #include "platform/windows/WinSystem.h"
+#include "platform/windows/WindowsLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,8 @@ bool CWinStage::Switch(const QString &movedFrom)
         return true;
     }
     if (!Undo(m_installDir, movedFrom))
-        qWarning("the earlier installation could not be put back; the next run tries again");
+        qCWarning(lcWindows, "the earlier installation in %s could not be put back; the next run tries again",
+                  qPrintable(m_installDir));
     return false;
 }
 

@@ -1,0 +1,3 @@
+#include "catalogue/state/CatalogueStateLog.h"
+
+Q_LOGGING_CATEGORY(lcCatalogueState, "installtool.catalogue.state")
