@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/state/SetupState.h"
+#include "FileContents.h"
 #include "startup/tables/BrandTable.h"
 
 #include <QDir>
@@ -32,12 +33,6 @@ inline void ApplySelection(int brandSlot, const QStringList &apps, bool installA
     g_installApps = installApps;
     g_installManuals = manuals;
     g_installDrivers = drivers;
-}
-
-inline QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
 }
 
 // Runs a checker on a file; its whole output is the finding list.

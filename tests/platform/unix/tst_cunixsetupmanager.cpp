@@ -2,6 +2,7 @@
 #include "catalogue/state/SetupState.h"
 #include "DialogAnswerer.h"
 #include "FakeSudo.h"
+#include "FileContents.h"
 #include "platform/unix/CPwdDlg.h"
 #include "platform/unix/CUnixSetupManager.h"
 #include "platform/unix/ShellQuote.h"
@@ -18,12 +19,6 @@
 
 // A folder name that breaks every naive quoting: blank, double quote, dollar, backquote,
 // backslash, and a place marker of QString::arg.
-static QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 static const QString g_nastyName = QStringLiteral("my \"show\" $HOME `id` a\\b %2");
 
 class tst_CUnixSetupManager : public QObject

@@ -1,5 +1,6 @@
 #include "catalogue/state/ServerManifest.h"
 #include "CTestHttpServer.h"
+#include "FileContents.h"
 #include "install/CDiskSpaceCheck.h"
 #include "platform/windows/CWinRegistration.h"
 #include "platform/windows/CWinSetupManager.h"
@@ -68,12 +69,6 @@ bool Touch(const QString &path)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
-}
-
-QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
 }
 
 // A manager on the simulated system with its folders in a temporary folder.
