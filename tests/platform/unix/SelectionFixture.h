@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppChoices.h"
 #include "catalogue/state/SetupState.h"
 #include "FileContents.h"
 #include "startup/tables/BrandTable.h"
@@ -22,14 +23,7 @@ inline void ApplySelection(int brandSlot, const QStringList &apps, bool installA
     ResetSetupState();
     QVERIFY(ApplyBrand(brandSlot));
     g_serverUrl = QString::fromLatin1(g_testServer);
-    static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
-                                                  { "Gridmo", Gridmo }, { "SkyVo", SkyVo }, { "Vizo", Vizo },
-                                                  { "Rigkit", Rigkit } };
-    for (const QString &app : apps) {
-        const QString key = app.section(QLatin1Char('='), 0, 0);
-        QVERIFY2(ids.contains(key), qPrintable(key));
-        g_products[ids.value(key)].selectedName = app.section(QLatin1Char('='), 1);
-    }
+    ApplyAppChoices(apps);
     g_installApps = installApps;
     g_installManuals = manuals;
     g_installDrivers = drivers;
