@@ -4,6 +4,7 @@
 #include "download/CDlProgressBarWnd.h"
 #include "download/CDownloadManager.h"
 #include "download/DownloadFailure.h"
+#include "EnvironmentRestorer.h"
 #include "FileContents.h"
 
 #include <QNetworkReply>
@@ -32,28 +33,6 @@ private:
 };
 
 #ifdef Q_OS_UNIX
-// Puts an environment variable back as it was, set or not.
-class EnvironmentRestorer
-{
-public:
-    explicit EnvironmentRestorer(const char *name)
-        : m_name(name), m_value(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-    }
-    ~EnvironmentRestorer()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_value);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_value;
-    bool m_wasSet;
-};
-
 // Caps the size of any file this process writes, like a full disk; undone on destruction.
 class FileSizeLimit
 {
