@@ -2,6 +2,7 @@
 #include "CTestHttpServer.h"
 #include "FileContents.h"
 #include "install/CSetupManager.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/SetupResources.h"
 #include "startup/tables/TextTables.h"
@@ -68,15 +69,9 @@ class CDerivedRecordingManager : public CRecordingSetupManager
 };
 
 // Runs as brand slot 1 and puts every value of the setup state back afterwards.
-struct SetupStateRestorer
+struct SetupStateRestorer : SetupStateGuard
 {
-    SetupStateRestorer() : m_brandIndex(g_brandIndex) { g_brandIndex = 1; }
-    ~SetupStateRestorer()
-    {
-        g_brandIndex = m_brandIndex;
-        ResetSetupState();
-    }
-    uint8_t m_brandIndex;
+    SetupStateRestorer() { g_brandIndex = 1; }
 };
 
 // What a run stopped before anything was placed reports.

@@ -6,6 +6,7 @@
 #include "platform/unix/CPwdDlg.h"
 #include "platform/unix/CUnixSetupManager.h"
 #include "platform/unix/ShellQuote.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/TextTables.h"
 
@@ -326,10 +327,7 @@ void tst_CUnixSetupManager::installLogKeepsAcceptedManifest()
     {
         using CUnixSetupManager::InstallLogText;
     };
-    const auto restore = qScopeGuard([] {
-        g_manifest.Clear();
-        g_acceptedManifest = AcceptedManifest();
-    });
+    const SetupStateGuard restore;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     const QByteArray key = QByteArray(12, 'k') + QByteArray(32, 'x');

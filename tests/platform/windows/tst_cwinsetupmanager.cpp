@@ -5,6 +5,7 @@
 #include "platform/windows/CWinRegistration.h"
 #include "platform/windows/CWinSetupManager.h"
 #include "platform/windows/CWinShortcuts.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/TextTables.h"
 #include "WinFixture.h"
 #include "ZipFixture.h"
@@ -528,10 +529,7 @@ void tst_CWinSetupManager::packages()
 void tst_CWinSetupManager::installFolderIsRecordedAndFound()
 {
     const QString folder = QStringLiteral("C:/Pr\u00f6gramme/Halvexa");
-    const auto restore = qScopeGuard([] {
-        g_manifest.Clear();
-        g_acceptedManifest = AcceptedManifest();
-    });
+    const SetupStateGuard restore;
     // The highest serial installed from goes beside the folder, where only administrators write.
     QString reason;
     QVERIFY2(g_manifest.Parse("manifest 1\nserial 12\nvalid-until 2030-01-01T00:00:00Z\n", &reason), qPrintable(reason));
