@@ -320,11 +320,7 @@ void tst_LinuxRunFaults::killedRun()
 {
     QFETCH(QString, kill);
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("INSTALLTEST_KILL"), kill);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("killedRunChild") });
+    StartKilledRunChild(child, kill);
     QVERIFY(child.waitForFinished(300000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
