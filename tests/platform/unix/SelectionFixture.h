@@ -2,6 +2,7 @@
 
 #include "AppChoices.h"
 #include "catalogue/state/SetupState.h"
+#include "FakeSudo.h"
 #include "FileContents.h"
 #include "startup/tables/BrandTable.h"
 
@@ -62,6 +63,19 @@ inline void ApplyRowSelection()
     QFETCH(bool, manuals);
     QFETCH(bool, drivers);
     ApplySelection(brandSlot, apps, installApps, manuals, drivers);
+}
+
+// What a run through the stand-in sudo did: its calls as "calls.txt" and each file it captured,
+// with the run's own folder written "/T" so that every run reads the same.
+inline QMap<QString, QString> RunRecord(const FakeSudo &sudo, const QString &runFolder)
+{
+    const auto stable = [&runFolder](QString text) { return text.replace(runFolder, QStringLiteral("/T")); };
+    QMap<QString, QString> record;
+    record.insert(QStringLiteral("calls.txt"), stable(sudo.Calls().join(QLatin1Char('\n'))) + QLatin1Char('\n'));
+    const QDir captured(sudo.Captured(QString()));
+    for (const QString &name : captured.entryList(QDir::Files))
+        record.insert(name, stable(ReadAll(captured.filePath(name))));
+    return record;
 }
 
 // Compares the files of a run, by name, with the committed copies in folder;
