@@ -2,7 +2,7 @@
 #include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
 #include "install/CSetupManager.h"
-#include "ProcessStateRestorer.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 
 #include <QtTest>
@@ -69,7 +69,7 @@ private:
     bool Load();
     void ServeCatalogue(const QByteArray &brandFile);
 
-    std::unique_ptr<ProcessStateRestorer> m_restorer;
+    std::unique_ptr<SetupStateGuard> m_restorer;
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_cwd;
     QString m_setupTemp;
@@ -80,7 +80,7 @@ private:
 
 void tst_SetupConfig::init()
 {
-    m_restorer = std::make_unique<ProcessStateRestorer>();
+    m_restorer = std::make_unique<SetupStateGuard>();
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_root->isValid(), qPrintable(m_root->errorString()));
     const QDir root(m_root->path());

@@ -12,7 +12,7 @@
 #include "CTestNginx.h"
 #include "CTestSigner.h"
 #include "install/CSetupManager.h"
-#include "ProcessStateRestorer.h"
+#include "SetupStateGuard.h"
 #include "startup/common/BundleOptions.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/SetupResources.h"
@@ -125,7 +125,7 @@ private:
     // Runs a whole installation of applications, manuals and profiles with the recording manager.
     void InstallAll(CRecordingManager &manager);
 
-    std::unique_ptr<ProcessStateRestorer> m_restorer;
+    std::unique_ptr<SetupStateGuard> m_restorer;
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<CTestHttpServer> m_server;
     std::unique_ptr<CSetupConfig> m_config;
@@ -142,7 +142,7 @@ void tst_SignedServer::initTestCase()
 
 void tst_SignedServer::init()
 {
-    m_restorer = std::make_unique<ProcessStateRestorer>();
+    m_restorer = std::make_unique<SetupStateGuard>();
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_root->isValid(), qPrintable(m_root->errorString()));
     const QDir root(m_root->path());

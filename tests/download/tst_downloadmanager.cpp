@@ -4,6 +4,8 @@
 #include "download/CDlProgressBarWnd.h"
 #include "download/CDownloadManager.h"
 #include "download/DownloadFailure.h"
+#include "EnvironmentRestorer.h"
+#include "FileContents.h"
 
 #include <QNetworkReply>
 #include <QPushButton>
@@ -31,28 +33,6 @@ private:
 };
 
 #ifdef Q_OS_UNIX
-// Puts an environment variable back as it was, set or not.
-class EnvironmentRestorer
-{
-public:
-    explicit EnvironmentRestorer(const char *name)
-        : m_name(name), m_value(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-    }
-    ~EnvironmentRestorer()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_value);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_value;
-    bool m_wasSet;
-};
-
 // Caps the size of any file this process writes, like a full disk; undone on destruction.
 class FileSizeLimit
 {
@@ -98,12 +78,6 @@ QByteArray Gzip(const QByteArray &data)
     out.resize(static_cast<int>(stream.total_out));
     deflateEnd(&stream);
     return done ? out : QByteArray();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<" + path.toUtf8() + " not readable>");
 }
 
 QStringList FolderEntries(const QString &path)
@@ -240,7 +214,7 @@ void tst_DownloadManager::fetchesIntoFolder()
     QVERIFY(Run(m_server->Url(QStringLiteral("Packages/Common.zip"))));
     QVERIFY(m_manager->m_success);
     QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Common.zip"));
-    QVERIFY(ReadFile(m_manager->m_url) == body);
+    QVERIFY(ReadBytes(m_manager->m_url) == body);
     QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("Common.zip")});
 }
 
@@ -281,9 +255,9 @@ void tst_DownloadManager::localNames()
     QVERIFY(Run(m_server->Url(path)));
     QVERIFY(m_manager->m_success);
     QCOMPARE(m_manager->m_url, (emptyFolder ? QString() : m_folder) + expected);
-    QCOMPARE(ReadFile(m_folder + expected), QByteArray("new"));
+    QCOMPARE(ReadBytes(m_folder + expected), QByteArray("new"));
     for (const QString &name : existing)
-        QCOMPARE(ReadFile(m_folder + name), QByteArray("old"));
+        QCOMPARE(ReadBytes(m_folder + name), QByteArray("old"));
 }
 
 void tst_DownloadManager::failures_data()
@@ -530,7 +504,7 @@ void tst_DownloadManager::compressedAnswerIsNeverInflated()
     if (cut)
         QCOMPARE(FolderEntries(m_folder), QStringList());
     else
-        QVERIFY(ReadFile(m_manager->m_url) == bomb);
+        QVERIFY(ReadBytes(m_manager->m_url) == bomb);
     QCOMPARE(m_server->RequestHeader(0, "Accept-Encoding"), QByteArray("identity"));
 }
 
@@ -598,7 +572,7 @@ void tst_DownloadManager::followsRedirects()
     QVERIFY(Run(m_server->Url(QStringLiteral("Profiles.zip"))));
     QVERIFY(m_manager->m_success);
     QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Profiles.zip"));
-    QCOMPARE(ReadFile(m_manager->m_url), QByteArray("profiles"));
+    QCOMPARE(ReadBytes(m_manager->m_url), QByteArray("profiles"));
     // The network layer may repeat a request when the server closes the connection.
     QStringList hops = m_server->RequestLog();
     hops.removeDuplicates();
@@ -651,7 +625,7 @@ void tst_DownloadManager::neverRedirectsToLessSafe()
         QVERIFY(!m_server->RequestLog().contains(QStringLiteral("plain.bin")));
     } else {
         QCOMPARE(m_manager->m_url, m_folder + path);
-        QCOMPARE(ReadFile(m_manager->m_url), expected);
+        QCOMPARE(ReadBytes(m_manager->m_url), expected);
     }
 }
 
@@ -664,7 +638,7 @@ void tst_DownloadManager::slowDripIsNotAStall()
 
     QVERIFY(Run(m_server->Url(QStringLiteral("Firmwares.ini"))));
     QVERIFY(m_manager->m_success);
-    QVERIFY(ReadFile(m_manager->m_url) == Pattern(1000));
+    QVERIFY(ReadBytes(m_manager->m_url) == Pattern(1000));
 }
 
 void tst_DownloadManager::minimumRate_data()
@@ -760,7 +734,7 @@ void tst_DownloadManager::resumesCutDownload()
     QVERIFY(!progressed.isEmpty());
     QCOMPARE(progressed.last(), (QVariantList{qint64(last.size()), qint64(last.size())}));
     QCOMPARE(m_manager->m_url, m_folder + QStringLiteral("Qt.zip"));
-    QVERIFY(ReadFile(m_manager->m_url) == last);
+    QVERIFY(ReadBytes(m_manager->m_url) == last);
     QCOMPARE(FolderEntries(m_folder), QStringList{QStringLiteral("Qt.zip")});
 
     QCOMPARE(m_server->RequestLog(), QStringList{path});

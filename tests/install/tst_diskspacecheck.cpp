@@ -7,6 +7,7 @@
 #endif
 #include "catalogue/state/ServerManifest.h"
 #include "catalogue/state/SetupState.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/SetupResources.h"
 #include "startup/tables/TextTables.h"
 
@@ -40,17 +41,6 @@ public:
     using Manager::CountSpace;
 };
 
-// Puts back the setup state and the manifest a test set.
-class StateRestorer
-{
-public:
-    ~StateRestorer()
-    {
-        g_manifest.Clear();
-        ResetSetupState();
-    }
-};
-
 } // namespace
 
 class tst_DiskSpaceCheck : public QObject
@@ -78,7 +68,7 @@ void tst_DiskSpaceCheck::initTestCase()
 
 void tst_DiskSpaceCheck::countsPerFileSystem()
 {
-    const StateRestorer restorer;
+    const SetupStateGuard restorer;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     g_serverUrl = QStringLiteral("https://example.invalid/Setup_install/");
@@ -109,7 +99,7 @@ void tst_DiskSpaceCheck::countsPerFileSystem()
 
 void tst_DiskSpaceCheck::countsWhatEachPlatformWrites()
 {
-    const StateRestorer restorer;
+    const SetupStateGuard restorer;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     g_serverUrl = QStringLiteral("https://example.invalid/Setup_install/");
@@ -157,7 +147,7 @@ void tst_DiskSpaceCheck::countsWhatEachPlatformWrites()
 
 void tst_DiskSpaceCheck::fitsOnLargeFileSystem()
 {
-    const StateRestorer restorer;
+    const SetupStateGuard restorer;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     CDiskSpaceCheck check;
@@ -207,7 +197,7 @@ void tst_DiskSpaceCheck::refusesOnSmallFileSystem()
 
 void tst_DiskSpaceCheck::RefuseOnTmpfs(const QString &tmpfs)
 {
-    const StateRestorer restorer;
+    const SetupStateGuard restorer;
     const QDir root(tmpfs);
     QVERIFY(root.mkdir(QStringLiteral("tmp")));
     QFile ran(root.filePath(QStringLiteral("ran")));

@@ -1,6 +1,8 @@
 #include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
+#include "FileContents.h"
 #include "install/CSetupManager.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/SetupResources.h"
 #include "startup/tables/TextTables.h"
@@ -67,15 +69,9 @@ class CDerivedRecordingManager : public CRecordingSetupManager
 };
 
 // Runs as brand slot 1 and puts every value of the setup state back afterwards.
-struct SetupStateRestorer
+struct SetupStateRestorer : SetupStateGuard
 {
-    SetupStateRestorer() : m_brandIndex(g_brandIndex) { g_brandIndex = 1; }
-    ~SetupStateRestorer()
-    {
-        g_brandIndex = m_brandIndex;
-        ResetSetupState();
-    }
-    uint8_t m_brandIndex;
+    SetupStateRestorer() { g_brandIndex = 1; }
 };
 
 // What a run stopped before anything was placed reports.
@@ -102,12 +98,6 @@ QByteArray Body(const QString &package)
         zips.insert(package, file.readAll());
     }
     return zips.value(package);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // A server that holds every package, a manager pointed at it, and folders of its own.
@@ -179,7 +169,7 @@ struct Workflow
     {
         QByteArray all;
         for (const QString &name : QDir(installDir).entryList(QDir::Files, QDir::Name))
-            all += name.toUtf8() + ": " + ReadAll(QDir(installDir).filePath(name)) + '\n';
+            all += name.toUtf8() + ": " + ReadBytes(QDir(installDir).filePath(name)) + '\n';
         return all;
     }
 };
@@ -301,13 +291,13 @@ void tst_SetupManager::installsEveryPackage()
                                      QStringLiteral("Downloading Extras"), workflow.Report() }));
     const QDir install(workflow.installDir);
     for (const QString &package : AllPackages)
-        QCOMPARE(ReadAll(install.filePath(QFileInfo(package).fileName())), Body(package));
+        QCOMPARE(ReadBytes(install.filePath(QFileInfo(package).fileName())), Body(package));
     QStringList expectedCalls { QStringLiteral("Cleanup Cuebox"), QStringLiteral("SaveInstallDir") };
     for (const char *name : { "Common.zip", "Firmwares.zip", "Manuals.zip", "Profiles.zip", "Extras.zip" })
         expectedCalls << QStringLiteral("Extract ") + install.filePath(QLatin1String(name));
     expectedCalls << QStringLiteral("MovePath Versions.ini");
     QCOMPARE(workflow.manager.m_calls, expectedCalls);
-    QCOMPARE(ReadAll(install.filePath(QStringLiteral("Versions.ini"))),
+    QCOMPARE(ReadBytes(install.filePath(QStringLiteral("Versions.ini"))),
              QByteArray("Cuebox=4.2\nStagel=\nStagel2=\nGridmo=\nSkyvo=\nVizo="));
     QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
     QVERIFY(workflow.manager.m_missingFiles.isEmpty());
@@ -335,7 +325,7 @@ void tst_SetupManager::retriesOnceThenListsMissing()
     QCOMPARE(messages.last(), workflow.Report() + QStringLiteral("\n\nWARNING - Missing files :\n\nManuals.zip"));
     QCOMPARE(workflow.server.RequestLog().count(flaky), 2);
     QCOMPARE(workflow.server.RequestLog().count(broken), 2);
-    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Firmwares.zip"))), Body(QStringLiteral("Firmwares.zip")));
+    QCOMPARE(ReadBytes(QDir(workflow.installDir).filePath(QStringLiteral("Firmwares.zip"))), Body(QStringLiteral("Firmwares.zip")));
     QVERIFY(!QFileInfo::exists(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))));
     QCOMPARE(workflow.manager.m_missingFiles, QStringList { QStringLiteral("Manuals.zip") });
 }
@@ -354,7 +344,7 @@ void tst_SetupManager::retryAfterLocalFailureAsksForPackage()
 
     QCOMPARE(workflow.Run().last(), workflow.Report());
     QCOMPARE(workflow.server.RequestLog(), QStringList { QStringLiteral("Setup_install/Manuals.zip") });
-    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))), Body(QStringLiteral("Manuals.zip")));
+    QCOMPARE(ReadBytes(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))), Body(QStringLiteral("Manuals.zip")));
 }
 
 void tst_SetupManager::retryResumesAndDripIsMissing()
@@ -369,7 +359,7 @@ void tst_SetupManager::retryResumesAndDripIsMissing()
     QTemporaryDir zipDir;
     const QString zip = zipDir.filePath(QStringLiteral("Manuals.zip"));
     QVERIFY(WriteZip(zip, { { QStringLiteral("manual.pdf"), BinaryData(2 * 1024 * 1024, 7) } }));
-    const QByteArray manuals = ReadAll(zip);
+    const QByteArray manuals = ReadBytes(zip);
     workflow.server.ServeData(cut, manuals);
     workflow.server.SetCutAfter(cut, manuals.size() * 9 / 10);
     workflow.server.SetDrip(dripping, 1, 50);
@@ -382,7 +372,7 @@ void tst_SetupManager::retryResumesAndDripIsMissing()
     });
 
     QCOMPARE(workflow.Run().last(), workflow.Report() + QStringLiteral("\n\nWARNING - Missing files :\n\nProfiles.zip"));
-    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))), manuals);
+    QCOMPARE(ReadBytes(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))), manuals);
     const int retry = workflow.server.RequestLog().lastIndexOf(cut);
     const QByteArray range = workflow.server.RequestHeader(retry, "Range");
     QVERIFY2(range.startsWith("bytes="), range.constData());
@@ -486,7 +476,7 @@ void tst_SetupManager::stopEndsTheRunOnce()
     // Stopped after the first package: the rest is not unpacked, and the record does not claim
     // the application whose packages are not all in place.
     QCOMPARE(manager.m_calls.filter(QStringLiteral("Extract ")).size(), 1);
-    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Versions.ini"))),
+    QCOMPARE(ReadBytes(QDir(workflow.installDir).filePath(QStringLiteral("Versions.ini"))),
              QByteArray("Cuebox=4.1\nStagel=\nStagel2=\nGridmo=\nSkyvo=\nVizo="));
 }
 
@@ -566,7 +556,7 @@ void tst_SetupManager::packageNotInPlace()
     for (const QString &call : calls.filter(QStringLiteral("Extract ")))
         extracted << QFileInfo(call).fileName();
     QCOMPARE(extracted, unpacked);
-    QCOMPARE(ReadAll(QDir(workflow.installDir).filePath(QStringLiteral("Versions.ini"))), record);
+    QCOMPARE(ReadBytes(QDir(workflow.installDir).filePath(QStringLiteral("Versions.ini"))), record);
 }
 
 void tst_SetupManager::copiesNumberedLocalName()
@@ -585,7 +575,7 @@ void tst_SetupManager::copiesNumberedLocalName()
     QCOMPARE(workflow.Run().last(), workflow.Report());
     QVERIFY(written);
     const QString numbered = QDir(workflow.installDir).filePath(QStringLiteral("Manuals.1.zip"));
-    QCOMPARE(ReadAll(numbered), Body(QStringLiteral("Manuals.zip")));
+    QCOMPARE(ReadBytes(numbered), Body(QStringLiteral("Manuals.zip")));
     QVERIFY(!QFileInfo::exists(QDir(workflow.installDir).filePath(QStringLiteral("Manuals.zip"))));
     QVERIFY(workflow.manager.m_calls.contains(QStringLiteral("Extract ") + numbered));
 }
@@ -618,8 +608,8 @@ void tst_SetupManager::leftoverTempFolder()
 
     QCOMPARE(workflow.Run().last(), workflow.Report());
     const QDir install(workflow.installDir);
-    QCOMPARE(ReadAll(install.filePath(QStringLiteral("Firmwares.ini"))), Body(QStringLiteral("Firmwares.ini")));
-    QCOMPARE(ReadAll(install.filePath(QStringLiteral("halvexa.cfg"))), Body(QStringLiteral("OEM/halvexa/halvexa.cfg")));
+    QCOMPARE(ReadBytes(install.filePath(QStringLiteral("Firmwares.ini"))), Body(QStringLiteral("Firmwares.ini")));
+    QCOMPARE(ReadBytes(install.filePath(QStringLiteral("halvexa.cfg"))), Body(QStringLiteral("OEM/halvexa/halvexa.cfg")));
     QCOMPARE(install.entryList({ QStringLiteral("*.1.*") }), QStringList());
     QVERIFY(!QFileInfo::exists(workflow.manager.m_tempDir));
     // Closing the wizard removes the temporary folder, but never through a link.
@@ -680,7 +670,7 @@ void tst_SetupManager::versionRecord()
     old.close();
 
     CSetupManager().WriteVersionRecord(path);
-    QCOMPARE(ReadAll(path), expected);
+    QCOMPARE(ReadBytes(path), expected);
 }
 
 void tst_SetupManager::uninstallChoosesEverything()

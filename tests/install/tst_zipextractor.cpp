@@ -1,3 +1,4 @@
+#include "FileContents.h"
 #include "install/CZipExtractor.h"
 #include "ZipFixture.h"
 
@@ -25,12 +26,6 @@ QStringList Listing(const QString &root)
     }
     entries.sort();
     return entries;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 bool WriteFile(const QString &path, const QByteArray &data)
@@ -139,11 +134,11 @@ void tst_ZipExtractor::extractsBesideArchive()
     for (int pass = 1; pass <= 2; ++pass) {
         QVERIFY2(extractor.ExtractHere(zipPath), qPrintable(QStringLiteral("pass %1").arg(pass)));
         QCOMPARE(Listing(dir.path()), expected);
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Data/a.txt"))), text);
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Sub/b.bin"))), binary);
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("top.txt"))), QByteArray("top"));
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("empty.txt"))), QByteArray());
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
+        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("Data/a.txt"))), text);
+        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("Sub/b.bin"))), binary);
+        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("top.txt"))), QByteArray("top"));
+        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("empty.txt"))), QByteArray());
+        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Sub/b.bin"))).permissions().testFlag(QFileDevice::ReadOther));
     }
 }
@@ -177,13 +172,13 @@ void tst_ZipExtractor::decodesEntryNames()
     QVERIFY(WriteZip(zipPath, { { name, "content", utf8Flag } }, codec.constData()));
     // The fixture must really hold the bytes of the encoding the row names.
     const QByteArray stored = utf8Flag ? name.toUtf8() : QTextCodec::codecForName(codec)->fromUnicode(name);
-    QVERIFY(ReadAll(zipPath).contains(stored));
+    QVERIFY(ReadBytes(zipPath).contains(stored));
 
     QVERIFY(CZipExtractor().ExtractHere(zipPath));
     QStringList listing { expected.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/'), expected, QStringLiteral("names.zip") };
     listing.sort();
     QCOMPARE(Listing(dir.path()), listing);
-    QCOMPARE(ReadAll(dir.filePath(expected)), QByteArray("content"));
+    QCOMPARE(ReadBytes(dir.filePath(expected)), QByteArray("content"));
 }
 
 void tst_ZipExtractor::stopsAtUnsafeName_data()
@@ -240,7 +235,7 @@ void tst_ZipExtractor::longNames()
 
     QCOMPARE(CZipExtractor().ExtractHere(zipPath), whole);
     if (whole) {
-        QCOMPARE(ReadAll(dir.filePath(name)), QByteArray("long"));
+        QCOMPARE(ReadBytes(dir.filePath(name)), QByteArray("long"));
         return;
     }
     QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("first.txt"), QStringLiteral("long.zip") }));
@@ -256,7 +251,7 @@ void tst_ZipExtractor::stopsAtCorruptEntry()
                                 { QStringLiteral("second.txt"), second },
                                 { QStringLiteral("third.txt"), "third" } },
                      "IBM866", true));
-    QByteArray archive = ReadAll(zipPath);
+    QByteArray archive = ReadBytes(zipPath);
     const int at = archive.indexOf(second);
     QVERIFY(at >= 0);
     archive[at + 3] = 'X';
@@ -264,7 +259,7 @@ void tst_ZipExtractor::stopsAtCorruptEntry()
 
     QVERIFY(!CZipExtractor().ExtractHere(zipPath));
     QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("broken.zip"), QStringLiteral("first.txt") }));
-    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("first.txt"))), QByteArray("first"));
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("first.txt"))), QByteArray("first"));
 }
 
 void tst_ZipExtractor::checksLargeEntries_data()
@@ -305,7 +300,7 @@ void tst_ZipExtractor::checksLargeEntries()
                                 { QStringLiteral("second.bin"), large },
                                 { QStringLiteral("third.txt"), "third" } },
                      "IBM866", stored));
-    QByteArray archive = ReadAll(zipPath);
+    QByteArray archive = ReadBytes(zipPath);
     const int local = archive.indexOf("second.bin") - 30;
     const int central = archive.lastIndexOf("second.bin") - 46;
     const int end = archive.lastIndexOf("PK\x05\x06");
@@ -347,7 +342,7 @@ void tst_ZipExtractor::checksLargeEntries()
     QCOMPARE(CZipExtractor().ExtractHere(zipPath), damage.isEmpty());
     QCOMPARE(Listing(dir.path()), left);
     if (left.contains(QStringLiteral("second.bin")))
-        QVERIFY(ReadAll(dir.filePath(QStringLiteral("second.bin"))) == large);
+        QVERIFY(ReadBytes(dir.filePath(QStringLiteral("second.bin"))) == large);
 }
 
 void tst_ZipExtractor::readsZip64Fields()
@@ -371,15 +366,15 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr("packed.bin", large, zipfile.ZIP_DEFLATED)
 )py"), { zipPath, dataPath }));
     QVERIFY(QFile::remove(dataPath));
-    QVERIFY(ReadAll(zipPath).contains("PK\x06\x06"));
+    QVERIFY(ReadBytes(zipPath).contains("PK\x06\x06"));
 
     QVERIFY(CZipExtractor().ExtractHere(zipPath));
     QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("Data/"), QStringLiteral("Data/a.txt"),
                                                 QStringLiteral("Data/large.bin"), QStringLiteral("packed.bin"),
                                                 QStringLiteral("zip64.zip") }));
-    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("Data/a.txt"))), QByteArray("alpha"));
-    QVERIFY(ReadAll(dir.filePath(QStringLiteral("Data/large.bin"))) == large);
-    QVERIFY(ReadAll(dir.filePath(QStringLiteral("packed.bin"))) == large);
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("Data/a.txt"))), QByteArray("alpha"));
+    QVERIFY(ReadBytes(dir.filePath(QStringLiteral("Data/large.bin"))) == large);
+    QVERIFY(ReadBytes(dir.filePath(QStringLiteral("packed.bin"))) == large);
 }
 
 void tst_ZipExtractor::stopsWhenTargetCannotBeWritten_data()
@@ -432,7 +427,7 @@ void tst_ZipExtractor::stopsWhenDiskIsFull()
     }
     QVERIFY(!extracted);
     QCOMPARE(Listing(dir.path()), QStringList({ QStringLiteral("big.bin"), QStringLiteral("big.zip") }));
-    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("big.bin"))), QByteArray("earlier"));
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("big.bin"))), QByteArray("earlier"));
 #endif
 }
 

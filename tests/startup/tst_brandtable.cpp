@@ -1,3 +1,4 @@
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 
 #include <QDir>
@@ -8,16 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-// Puts the current brand back to "none" when a test ends.
-struct BrandRestorer
-{
-    ~BrandRestorer()
-    {
-        g_brandIndex = 0;
-        g_brandSetupName.clear();
-    }
-};
 
 bool WriteFile(const QString &path, const QByteArray &data)
 {
@@ -94,7 +85,7 @@ void tst_BrandTable::probeConfigFiles()
     QFETCH(QList<int>, cfgSlots);
     QFETCH(QList<QByteArray>, contents);
     QFETCH(int, expected);
-    BrandRestorer restorer;
+    SetupStateGuard restorer;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     for (int i = 0; i < cfgSlots.size(); ++i)
@@ -109,7 +100,7 @@ void tst_BrandTable::probeFolderNamedLikeConfigFile()
 {
     // It exists, so it decides; it cannot be read as a file, so nothing is applied and the
     // later slot's good file is never looked at.
-    BrandRestorer restorer;
+    SetupStateGuard restorer;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("halvexa.cfg")));
@@ -136,7 +127,7 @@ void tst_BrandTable::searchPath()
 {
     QFETCH(QString, path);
     QFETCH(int, expected);
-    BrandRestorer restorer;
+    SetupStateGuard restorer;
     QCOMPARE(DetectBrandFromPath(path), expected >= 0);
     QCOMPARE(int(g_brandIndex), qMax(expected, 0));
     QCOMPARE(g_brandSetupName, expected >= 0 ? BrandSetupName(expected) : QString());

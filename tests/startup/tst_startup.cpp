@@ -1,3 +1,4 @@
+#include "EnvironmentRestorer.h"
 #include "startup/common/RunLock.h"
 #include "startup/tables/BrandTable.h"
 
@@ -173,8 +174,7 @@ void tst_Startup::lockOfThisProcessId()
     QFETCH(bool, taken);
     QTemporaryDir temp;
     QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
-    const bool hadTempVariable = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray tempVariable = qgetenv("TMPDIR");
+    const EnvironmentRestorer tempSetting("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     QFile left(QDir(temp.path()).filePath(QStringLiteral("HxSetupTemp.lock")));
     QVERIFY(left.open(QIODevice::WriteOnly));
@@ -185,11 +185,6 @@ void tst_Startup::lockOfThisProcessId()
     left.close();
 
     const bool gotLock = TakeRunLock() != nullptr;
-    // An unset variable stays unset: an empty one would reach the probes the later cases start.
-    if (hadTempVariable)
-        qputenv("TMPDIR", tempVariable);
-    else
-        qunsetenv("TMPDIR");
     QCOMPARE(gotLock, taken);
 }
 

@@ -1,3 +1,4 @@
+#include "SetupStateGuard.h"
 #include "startup/tables/TextTables.h"
 
 #include <QFile>
@@ -7,17 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-// Empties the table and goes back to English when a test ends.
-struct TextTableRestorer
-{
-    ~TextTableRestorer()
-    {
-        for (QStringList &column : g_textTable)
-            column.clear();
-        g_language = 0;
-    }
-};
 
 // A table file as the maker ships it: UTF-16LE, byte-order mark, CRLF after every line.
 bool WriteTable(const QString &folder, const QStringList &lines)
@@ -78,7 +68,7 @@ void tst_TextTables::lookup()
     QFETCH(int, language);
     QFETCH(int, row);
     QFETCH(QString, expected);
-    TextTableRestorer restorer;
+    SetupStateGuard restorer;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     QString frenchEmpty = Row(QStringLiteral("b"), 15);
@@ -97,7 +87,7 @@ void tst_TextTables::lookup()
 
 void tst_TextTables::missingFileKeepsTable()
 {
-    TextTableRestorer restorer;
+    SetupStateGuard restorer;
     g_textTable[0] << QStringLiteral("English");
     LoadTextTables(QStringLiteral("/nonexistent/folder/"));
     QCOMPARE(g_textTable[0], QStringList{QStringLiteral("English")});
@@ -135,7 +125,7 @@ void tst_TextTables::shippedTable()
 {
     QFETCH(int, row);
     QFETCH(QString, english);
-    TextTableRestorer restorer;
+    SetupStateGuard restorer;
     InitLanguage();
     SetLanguage(0);
     QCOMPARE(GetText(row), english);
@@ -147,7 +137,7 @@ void tst_TextTables::shippedTable()
 
 void tst_TextTables::shippedTableShape()
 {
-    TextTableRestorer restorer;
+    SetupStateGuard restorer;
     InitLanguage();
     for (int k = 0; k < LanguageCount; ++k)
         QCOMPARE(g_textTable[k].size(), 875);

@@ -1,6 +1,7 @@
 #include "catalogue/state/SetupState.h"
 #include "download/CDlProgressBarWnd.h"
 #include "install/CSetupManager.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/TextTables.h"
 #include "wizard/Setup.h"
@@ -18,6 +19,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -147,10 +150,14 @@ private slots:
     void previousDuringRemovalCancelsNothing();
     void closeWhenIdle_data();
     void closeWhenIdle();
+
+private:
+    std::unique_ptr<SetupStateGuard> m_state;
 };
 
 void tst_Setup::init()
 {
+    m_state = std::make_unique<SetupStateGuard>();
     ResetSetupState();
     ApplyBrand(1);
     SetLanguage(0);
@@ -160,8 +167,7 @@ void tst_Setup::cleanup()
 {
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    ResetSetupState();
-    SetLanguage(0);
+    m_state.reset();
     QCOMPARE(QApplication::topLevelWidgets(), QWidgetList());
 }
 

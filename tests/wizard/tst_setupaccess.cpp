@@ -3,6 +3,7 @@
 #include "download/CDlProgressBarWnd.h"
 #include "IdleManager.h"
 #include "install/CSetupManager.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/TextTables.h"
 #include "wizard/CWindowFit.h"
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -164,11 +167,13 @@ private slots:
     void sharpIcons();
 
 private:
+    std::unique_ptr<SetupStateGuard> m_state;
     QTemporaryDir m_dir;
 };
 
 void tst_SetupAccess::init()
 {
+    m_state = std::make_unique<SetupStateGuard>();
     QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString()));
     ResetSetupState();
     ApplyBrand(1);
@@ -180,8 +185,7 @@ void tst_SetupAccess::cleanup()
 {
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    ResetSetupState();
-    SetLanguage(0);
+    m_state.reset();
     QCOMPARE(QApplication::topLevelWidgets(), QWidgetList());
 }
 

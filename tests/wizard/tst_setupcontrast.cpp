@@ -2,6 +2,7 @@
 #include "catalogue/state/SetupState.h"
 #include "download/CDlProgressBarWnd.h"
 #include "IdleManager.h"
+#include "SetupStateGuard.h"
 #include "startup/StartupSequence.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/TextTables.h"
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -165,10 +168,14 @@ private slots:
     void cleanup();
     void paintedContrast_data();
     void paintedContrast();
+
+private:
+    std::unique_ptr<SetupStateGuard> m_state;
 };
 
 void tst_SetupContrast::init()
 {
+    m_state = std::make_unique<SetupStateGuard>();
     ResetSetupState();
     ApplyBrand(1);
     SetLanguage(0);
@@ -187,7 +194,7 @@ void tst_SetupContrast::cleanup()
         QGuiApplication::restoreOverrideCursor();
     qApp->setStyleSheet(QString());
     QApplication::setPalette(QApplication::style()->standardPalette());
-    ResetSetupState();
+    m_state.reset();
     QCOMPARE(QApplication::topLevelWidgets(), QWidgetList());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EnvironmentRestorer.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,7 @@ class FakeSudo
 {
 public:
     FakeSudo()
-        : m_oldPath(qgetenv("PATH"))
+        : m_path("PATH")
     {
         if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("bin"))
             || !QDir(m_dir.path()).mkpath(QStringLiteral("capture")))
@@ -22,7 +24,7 @@ public:
         m_valid = QFile::copy(QStringLiteral(FAKESUDO_SCRIPT), sudo)
             && QFile::setPermissions(sudo, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
                                                | QFileDevice::ExeOther);
-        qputenv("PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("bin"))) + ':' + m_oldPath);
+        qputenv("PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("bin"))) + ':' + qgetenv("PATH"));
         qputenv("FAKESUDO_LOG", QFile::encodeName(m_dir.filePath(QStringLiteral("calls.log"))));
         qputenv("FAKESUDO_STDIN", QFile::encodeName(m_dir.filePath(QStringLiteral("stdin.log"))));
         qputenv("FAKESUDO_CAPTURE", QFile::encodeName(m_dir.filePath(QStringLiteral("capture"))));
@@ -31,7 +33,6 @@ public:
     }
     ~FakeSudo()
     {
-        qputenv("PATH", m_oldPath);
         for (const char *name : { "FAKESUDO_LOG", "FAKESUDO_STDIN", "FAKESUDO_CAPTURE", "FAKESUDO_PASSWORD", "FAKESUDO_RUN" })
             qunsetenv(name);
     }
@@ -60,7 +61,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QByteArray m_oldPath;
+    EnvironmentRestorer m_path;
     bool m_valid = false;
 };
 

@@ -4,6 +4,8 @@
 #include "install/CSetupManager.h"
 #include "platform/unix/CUnixSetupManager.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStringList>
 
@@ -40,4 +42,15 @@ inline void ArrangeKill(CUnixSetupManager &manager, const QString &kill)
         if (text == kill)
             ::raise(SIGKILL);
     });
+}
+
+// Starts this test program's killedRunChild case in a process of its own, with INSTALLTEST_KILL
+// saying where its run dies; its output goes to this program's.
+inline void StartKilledRunChild(QProcess &child, const QString &kill)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("INSTALLTEST_KILL"), kill);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("killedRunChild") });
 }

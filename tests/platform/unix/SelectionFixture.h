@@ -1,6 +1,9 @@
 #pragma once
 
+#include "AppChoices.h"
 #include "catalogue/state/SetupState.h"
+#include "FakeSudo.h"
+#include "FileContents.h"
 #include "startup/tables/BrandTable.h"
 
 #include <QDir>
@@ -21,23 +24,10 @@ inline void ApplySelection(int brandSlot, const QStringList &apps, bool installA
     ResetSetupState();
     QVERIFY(ApplyBrand(brandSlot));
     g_serverUrl = QString::fromLatin1(g_testServer);
-    static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
-                                                  { "Gridmo", Gridmo }, { "SkyVo", SkyVo }, { "Vizo", Vizo },
-                                                  { "Rigkit", Rigkit } };
-    for (const QString &app : apps) {
-        const QString key = app.section(QLatin1Char('='), 0, 0);
-        QVERIFY2(ids.contains(key), qPrintable(key));
-        g_products[ids.value(key)].selectedName = app.section(QLatin1Char('='), 1);
-    }
+    ApplyAppChoices(apps);
     g_installApps = installApps;
     g_installManuals = manuals;
     g_installDrivers = drivers;
-}
-
-inline QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
 }
 
 // Runs a checker on a file; its whole output is the finding list.
@@ -73,6 +63,19 @@ inline void ApplyRowSelection()
     QFETCH(bool, manuals);
     QFETCH(bool, drivers);
     ApplySelection(brandSlot, apps, installApps, manuals, drivers);
+}
+
+// What a run through the stand-in sudo did: its calls as "calls.txt" and each file it captured,
+// with the run's own folder written "/T" so that every run reads the same.
+inline QMap<QString, QString> RunRecord(const FakeSudo &sudo, const QString &runFolder)
+{
+    const auto stable = [&runFolder](QString text) { return text.replace(runFolder, QStringLiteral("/T")); };
+    QMap<QString, QString> record;
+    record.insert(QStringLiteral("calls.txt"), stable(sudo.Calls().join(QLatin1Char('\n'))) + QLatin1Char('\n'));
+    const QDir captured(sudo.Captured(QString()));
+    for (const QString &name : captured.entryList(QDir::Files))
+        record.insert(name, stable(ReadAll(captured.filePath(name))));
+    return record;
 }
 
 // Compares the files of a run, by name, with the committed copies in folder;

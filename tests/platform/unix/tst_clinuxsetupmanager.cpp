@@ -106,15 +106,8 @@ void tst_CLinuxSetupManager::generatedFiles()
 
     QVERIFY(!QFileInfo::exists(manager.m_tempDir));
     QVERIFY(messages.contains(QVariantList{ QStringLiteral("Finalize installation") }));
-    // The folders of this run read the same in every run.
-    const auto stable = [&dir](QString text) { return text.replace(dir.path(), QStringLiteral("/T")); };
-    QMap<QString, QString> actual;
-    actual.insert(QStringLiteral("calls.txt"), stable(sudo.Calls().join(QLatin1Char('\n'))) + QLatin1Char('\n'));
     QDir captured(sudo.Captured(QString()));
-    for (const QString &name : captured.entryList(QDir::Files))
-        actual.insert(name, stable(ReadAll(captured.filePath(name))));
-
-    CompareWithGolden(actual, QStringLiteral(GOLDEN_DIR "/") + golden);
+    CompareWithGolden(RunRecord(sudo, dir.path()), QStringLiteral(GOLDEN_DIR "/") + golden);
     if (QTest::currentTestFailed())
         return;
 

@@ -456,15 +456,8 @@ void tst_CMacSetupManager::generatedFiles()
              qPrintable(messages.last().first().toString()));
     // One alias per application, made after the switch, of the bundle as it stands then.
     QCOMPARE(QFileInfo::exists(received) ? AliasTargets(ReadAll(received)) : QStringList(), bundles);
-    // The folders of this run read the same in every run.
-    const auto stable = [&dir](QString text) { return text.replace(dir.path(), QStringLiteral("/T")); };
-    QMap<QString, QString> actual;
-    actual.insert(QStringLiteral("calls.txt"), stable(sudo.Calls().join(QLatin1Char('\n'))) + QLatin1Char('\n'));
     const QDir captured(sudo.Captured(QString()));
-    for (const QString &name : captured.entryList(QDir::Files))
-        actual.insert(name, stable(ReadAll(captured.filePath(name))));
-
-    CompareWithGolden(actual, QStringLiteral(GOLDEN_DIR "/") + golden);
+    CompareWithGolden(RunRecord(sudo, dir.path()), QStringLiteral(GOLDEN_DIR "/") + golden);
     if (QTest::currentTestFailed())
         return;
 

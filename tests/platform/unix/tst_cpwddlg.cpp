@@ -1,5 +1,6 @@
 #include "platform/unix/CPwdDlg.h"
 
+#include "SetupStateGuard.h"
 #include "startup/tables/TextTables.h"
 
 #include <QAccessible>
@@ -169,9 +170,7 @@ void tst_CPwdDlg::accessibleNames_data()
 void tst_CPwdDlg::accessibleNames()
 {
     QFETCH(int, language);
-    struct LanguageRestorer {
-        ~LanguageRestorer() { SetLanguage(0); }
-    } restorer;
+    const SetupStateGuard restorer;
     SetLanguage(language);
     CPwdDlg dialog(nullptr);
     auto *label = dialog.findChild<QLabel *>();

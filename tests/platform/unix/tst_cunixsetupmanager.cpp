@@ -2,9 +2,11 @@
 #include "catalogue/state/SetupState.h"
 #include "DialogAnswerer.h"
 #include "FakeSudo.h"
+#include "FileContents.h"
 #include "platform/unix/CPwdDlg.h"
 #include "platform/unix/CUnixSetupManager.h"
 #include "platform/unix/ShellQuote.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/BrandTable.h"
 #include "startup/tables/TextTables.h"
 
@@ -18,12 +20,6 @@
 
 // A folder name that breaks every naive quoting: blank, double quote, dollar, backquote,
 // backslash, and a place marker of QString::arg.
-static QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 static const QString g_nastyName = QStringLiteral("my \"show\" $HOME `id` a\\b %2");
 
 class tst_CUnixSetupManager : public QObject
@@ -331,10 +327,7 @@ void tst_CUnixSetupManager::installLogKeepsAcceptedManifest()
     {
         using CUnixSetupManager::InstallLogText;
     };
-    const auto restore = qScopeGuard([] {
-        g_manifest.Clear();
-        g_acceptedManifest = AcceptedManifest();
-    });
+    const SetupStateGuard restore;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     const QByteArray key = QByteArray(12, 'k') + QByteArray(32, 'x');

@@ -1,6 +1,7 @@
 // An installation and a removal for real, run as an ordinary user with sudo rights inside the
 // throw-away system that linuxinstall.sh makes; it refuses to run anywhere else.
 #include "catalogue/state/SetupState.h"
+#include "FileContents.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #include "RunToEnd.h"
@@ -35,12 +36,6 @@ struct stat Stat(const QString &path)
     struct stat info = {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info;
-}
-
-QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // What an installation of everything puts in place and a removal takes away again.

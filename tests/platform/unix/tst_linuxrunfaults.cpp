@@ -6,6 +6,7 @@
 // It refuses to run anywhere else.
 #include "catalogue/state/SetupState.h"
 #include "DialogAnswerer.h"
+#include "FileContents.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #include "RunToEnd.h"
@@ -75,12 +76,6 @@ void ChooseTwo(const QString &server, const QString &version)
         g_products[id].installedVersion = QStringLiteral("1.0");
     }
     g_installApps = true;
-}
-
-QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // A root command through sudo, as the test user may; true when it ended with status 0.
@@ -325,11 +320,7 @@ void tst_LinuxRunFaults::killedRun()
 {
     QFETCH(QString, kill);
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("INSTALLTEST_KILL"), kill);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("killedRunChild") });
+    StartKilledRunChild(child, kill);
     QVERIFY(child.waitForFinished(300000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 

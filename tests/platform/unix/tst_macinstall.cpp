@@ -5,6 +5,7 @@
 // but for what a completed switch replaced. It refuses to run anywhere else.
 #include "AliasRecord.h"
 #include "catalogue/state/SetupState.h"
+#include "FileContents.h"
 #include "platform/unix/macos/CMacSetupManager.h"
 #include "platform/unix/macos/MacScripts.h"
 #include "RunToEnd.h"
@@ -45,12 +46,6 @@ bool Exists(const QString &path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // Every path below a folder, links and hidden entries included.
@@ -437,11 +432,7 @@ void tst_MacInstall::killedRun()
     QFETCH(QString, kill);
     const QStringList before = InstallationSnapshot();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("INSTALLTEST_KILL"), kill);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("killedRunChild") });
+    StartKilledRunChild(child, kill);
     QVERIFY(child.waitForFinished(300000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppChoices.h"
 #include "catalogue/state/SetupState.h"
 #include "install/CSetupManager.h"
 #include "CSimulatedWinSystem.h"
@@ -87,11 +88,7 @@ inline void ChooseApps(int brandSlot, const QStringList &apps)
     ResetSetupState();
     ApplyBrand(brandSlot);
     CSetupManager brandStrings; // derives the brand's title and names from the slot
-    static const QMap<QString, ProductId> ids = { { "Cuebox", Cuebox }, { "Stagel", Stagel }, { "Stagel2", Stagel2 },
-                                                  { "Gridmo", Gridmo }, { "SkyVo", SkyVo },   { "Vizo", Vizo },
-                                                  { "Rigkit", Rigkit } };
-    for (const QString &app : apps)
-        g_products[ids.value(app.section(QLatin1Char('='), 0, 0))].selectedName = app.section(QLatin1Char('='), 1);
+    ApplyAppChoices(apps);
     g_installApps = !apps.isEmpty();
 }
 

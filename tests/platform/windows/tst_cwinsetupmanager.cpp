@@ -1,9 +1,11 @@
 #include "catalogue/state/ServerManifest.h"
 #include "CTestHttpServer.h"
+#include "FileContents.h"
 #include "install/CDiskSpaceCheck.h"
 #include "platform/windows/CWinRegistration.h"
 #include "platform/windows/CWinSetupManager.h"
 #include "platform/windows/CWinShortcuts.h"
+#include "SetupStateGuard.h"
 #include "startup/tables/TextTables.h"
 #include "WinFixture.h"
 #include "ZipFixture.h"
@@ -68,12 +70,6 @@ bool Touch(const QString &path)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
-}
-
-QString ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
 }
 
 // A manager on the simulated system with its folders in a temporary folder.
@@ -533,10 +529,7 @@ void tst_CWinSetupManager::packages()
 void tst_CWinSetupManager::installFolderIsRecordedAndFound()
 {
     const QString folder = QStringLiteral("C:/Pr\u00f6gramme/Halvexa");
-    const auto restore = qScopeGuard([] {
-        g_manifest.Clear();
-        g_acceptedManifest = AcceptedManifest();
-    });
+    const SetupStateGuard restore;
     // The highest serial installed from goes beside the folder, where only administrators write.
     QString reason;
     QVERIFY2(g_manifest.Parse("manifest 1\nserial 12\nvalid-until 2030-01-01T00:00:00Z\n", &reason), qPrintable(reason));
