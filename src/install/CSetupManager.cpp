@@ -108,7 +108,7 @@ QStringList CSetupManager::PlatformPackageUrls() const
 
 QStringList CSetupManager::PlannedPackageUrls() const
 {
-    return CommonPackageUrls() + PlatformPackageUrls();
+    return ChangedPackageUrls(CommonPackageUrls() + PlatformPackageUrls(), RecordOfThisFolder());
 }
 
 void CSetupManager::Uninstall()
@@ -151,21 +151,33 @@ void CSetupManager::StartDownloads()
 
 void CSetupManager::SkipUnchangedPackages()
 {
-    m_earlierRecord = ReadPackageRecord();
+    m_earlierRecord = RecordOfThisFolder();
+    m_packages = ChangedPackageUrls(m_packages, m_earlierRecord);
+}
+
+CPackageRecord CSetupManager::RecordOfThisFolder() const
+{
     // Only the record of this very folder tells what is in it; a run that moves the installation
     // starts without one.
+    const CPackageRecord record = ReadPackageRecord();
     const QString inst = QDir::cleanPath(m_installDir);
-    if (QDir::cleanPath(m_earlierRecord.m_folder) != inst || (!m_previousDir.isEmpty() && QDir::cleanPath(m_previousDir) != inst))
-        m_earlierRecord = CPackageRecord();
-    if (!ReplacesByRecord())
-        return;
-    QStringList needed;
-    for (const QString &url : qAsConst(m_packages)) {
+    if (QDir::cleanPath(record.m_folder) != inst || (!m_previousDir.isEmpty() && QDir::cleanPath(m_previousDir) != inst))
+        return CPackageRecord();
+    return record;
+}
+
+QStringList CSetupManager::ChangedPackageUrls(const QStringList &urls, const CPackageRecord &record)
+{
+    // Without the signed listing nothing tells that a package is still the same: all are fetched.
+    if (g_manifestKey.isEmpty() || record.IsEmpty())
+        return urls;
+    QStringList changed;
+    for (const QString &url : urls) {
         const QString path = ServerPath(url);
-        if (!m_earlierRecord.IsUnchanged(path, g_manifest.Find(path)))
-            needed << url;
+        if (!record.IsUnchanged(path, g_manifest.Find(path)))
+            changed << url;
     }
-    m_packages = needed;
+    return changed;
 }
 
 void CSetupManager::StartDownload(const QString &url)
@@ -434,7 +446,7 @@ CPackageRecord CSetupManager::PackageRecordAfterRun() const
 
 bool CSetupManager::ReplacesByRecord() const
 {
-    // Without the signed listing nothing tells that a package is still the same: all are fetched.
+    // As for the packages fetched: without the signed listing the record decides nothing.
     return !g_manifestKey.isEmpty() && !m_earlierRecord.IsEmpty();
 }
 

@@ -85,7 +85,8 @@ public:
     // Between Install() and the end of the run.
     bool IsRunning() const { return m_running; }
 
-    // The packages a run with the present choices fetches, in download order; changes nothing.
+    // The packages a run with the present choices fetches, in download order, those in place
+    // unchanged left out; changes nothing.
     QStringList PlannedPackageUrls() const;
 
     void StartDownloads();
@@ -163,6 +164,10 @@ private:
     void QueueDownload();
     // Leaves out of m_packages each package that is in place already, as the manifest lists it now.
     void SkipUnchangedPackages();
+    // The earlier record when it is of the folder this run installs into, else an empty one.
+    CPackageRecord RecordOfThisFolder() const;
+    // The packages of urls that the record does not show in place as the signed listing gives them.
+    static QStringList ChangedPackageUrls(const QStringList &urls, const CPackageRecord &record);
     void NoteFilesOf(const QString &local, const QString &url, const QList<ZipFile> &entries);
     void PlaceArrivedPackages();
     void WithdrawOwnersOf(const QStringList &urls);

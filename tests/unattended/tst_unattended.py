@@ -188,6 +188,8 @@ class Unattended(SandboxTest):
         self.assertIn("  Stagel    %s / %s" % (self.catalogue["Stagel"], self.catalogue["Stagel"]), lines)
         self.assertIn("Replaced: Cuebox %s, Vizo %s" % (version, self.catalogue["Vizo"]), lines)
         self.assertIn("Options: none", lines)
+        # The standard run placed every package as the server lists it: the real run would fetch none.
+        self.assertIn("Packages to download: none", lines)
         result = self.assert_unchanged_by("--remove", "--dry-run")
         self.assertIn("Removal of the installation in %s" % INSTALL_DIR, result.stdout)
         self.assertIn("Packages to download: none", result.stdout)
