@@ -142,7 +142,7 @@ LinuxStaging CLinuxSetupManager::Staging() const
     }
     for (const LinuxApp &app : g_linuxApps) {
         // A moved installation takes the launchers and entries of what it already held along.
-        if (IsSelected(app.id)
+        if (IsChosen(app.id)
             || (moves && g_installApps && QFileInfo(staging.movedFrom + QLatin1Char('/') + QLatin1String(app.executable)).isFile()))
             staging.apps << app.id;
     }

@@ -99,11 +99,11 @@ QStringList TreeCleanupPaths(const QString &i)
             paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
         paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
         for (const LinuxApp &app : g_linuxApps) {
-            if (IsSelected(app.id))
+            if (IsChosen(app.id))
                 paths << QStringLiteral("%1/%2").arg(i, QLatin1String(app.executable))
                       << QStringLiteral("%1/%2").arg(i, QLatin1String(app.launcher));
         }
-        if (IsSelected(Vizo))
+        if (IsChosen(Vizo))
             paths << QStringLiteral("%1/Vizo").arg(i) << QStringLiteral("%1/Vizo_Data").arg(i);
         paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName))
               << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".sh")));
@@ -114,11 +114,6 @@ QStringList TreeCleanupPaths(const QString &i)
 }
 
 } // namespace
-
-bool IsSelected(ProductId id)
-{
-    return !g_products[id].selectedName.isEmpty();
-}
 
 QString LinuxPackageUrl(const QString &name)
 {
@@ -136,11 +131,11 @@ QStringList LinuxPackageUrls()
     if (g_installApps) {
         urls << LinuxPackageUrl(QStringLiteral("Qt.zip"));
         for (const LinuxApp &app : g_linuxApps) {
-            if (!IsSelected(app.id))
+            if (!IsChosen(app.id))
                 continue;
             urls << LinuxPackageUrl(QLatin1String(app.package)) << LinuxIconUrl(app);
         }
-        if (IsSelected(Vizo))
+        if (IsChosen(Vizo))
             urls << LinuxPackageUrl(QStringLiteral("Vizo.zip")) << LinuxPackageUrl(QStringLiteral("Vizo_Data.zip"));
         urls << LinuxPackageUrl(QStringLiteral("Setup.zip"));
     }
@@ -157,8 +152,7 @@ QString LinuxDesktopEntry(const LinuxApp &app, const QString &inst)
                QStringLiteral("Type=Application"),
                QStringLiteral("Terminal=false"),
                // An application that a moved installation takes along keeps its name of the brand file.
-               QStringLiteral("Name=") + DesktopString(g_products[app.id].selectedName.isEmpty() ? g_products[app.id].name
-                                                                                              : g_products[app.id].selectedName),
+               QStringLiteral("Name=") + DesktopString(IsChosen(app.id) ? g_products[app.id].selectedName : g_products[app.id].name),
                QStringLiteral("Exec=") + DesktopExec(inst + QLatin1Char('/') + QLatin1String(app.launcher)),
                QStringLiteral("Icon=") + DesktopString(inst + QLatin1Char('/') + QLatin1String(app.iconFile)),
                QStringLiteral("Categories=GNOME;Application;Graphics;Other;"),
@@ -225,7 +219,7 @@ QString LinuxCleanupScript(const QString &inst)
     paths << TreeCleanupPaths(ShellWord(inst));
     if (g_installApps) {
         for (const LinuxApp &app : g_linuxApps) {
-            if (IsSelected(app.id))
+            if (IsChosen(app.id))
                 paths << In(g_bin, QLatin1String(app.launcher)) << In(g_applications, QLatin1String(app.desktopFile));
         }
     }
@@ -357,7 +351,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
                 if (Places(QLatin1String(app.package)))
                     lines << QStringLiteral("mode 755 %1/%2").arg(tree, QLatin1String(app.executable));
             }
-            if (IsSelected(Vizo) && Places(QStringLiteral("Vizo.zip")))
+            if (IsChosen(Vizo) && Places(QStringLiteral("Vizo.zip")))
                 lines << QStringLiteral("mode 755 %1/Vizo").arg(tree);
             const QString setup = ShellWord(g_setupBaseName);
             const QString setupSh = ShellWord(g_setupBaseName + QStringLiteral(".sh"));

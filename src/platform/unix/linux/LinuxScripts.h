@@ -25,7 +25,6 @@ extern const LinuxApp g_linuxApps[LinuxAppCount];
 
 // The texts of the Linux installation's generated files, built from the choices of the setup state;
 // temp and inst are the temporary and the installation folder.
-bool IsSelected(ProductId id);
 QStringList LinuxPackageUrls();
 // The URL of a package of the "Lin/" folder, and of an application's icon.
 QString LinuxPackageUrl(const QString &name);

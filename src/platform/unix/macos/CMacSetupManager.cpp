@@ -16,11 +16,6 @@ namespace {
 // A property list takes a few kilobytes; a larger one is not read.
 constexpr qint64 MaxPackagePlist = 1 << 20;
 
-bool Chosen(ProductId id)
-{
-    return !g_products[id].selectedName.isEmpty();
-}
-
 } // namespace
 
 CMacSetupManager::CMacSetupManager()
@@ -205,11 +200,11 @@ MacStaging CMacSetupManager::Staging()
     }
     if (g_installApps) {
         for (const MacApp &app : g_macApps) {
-            if (Chosen(app.id))
+            if (IsChosen(app.id))
                 staging.bundles << app.id;
         }
         for (const ProductId id : { Vizo, Rigkit }) {
-            if (Chosen(id))
+            if (IsChosen(id))
                 staging.bundles << id;
         }
     }
@@ -256,10 +251,9 @@ void CMacSetupManager::Cleanup()
     // The aliases lie on the desktop of the user who runs the installer, who may remove them
     // without root's rights.
     for (const MacApp &app : g_macApps) {
-        const QString &name = g_products[app.id].selectedName;
-        if (name.isEmpty())
+        if (!IsChosen(app.id))
             continue;
-        const QString alias = MacDesktopAlias(QDir::homePath(), name);
+        const QString alias = MacDesktopAlias(QDir::homePath(), g_products[app.id].selectedName);
         if (!QFile::remove(alias) && QFileInfo(alias).exists())
             m_failedSteps << QFileInfo(alias).fileName();
     }

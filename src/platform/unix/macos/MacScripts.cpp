@@ -47,11 +47,6 @@ const MacLibrary g_macLibraries[] = {
 // The packages that the assembly takes apart; the content of every other goes into the tree.
 const char *const g_takenApart[] = { "ffmpeg.zip", "fmod.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Drivers.zip" };
 
-bool Chosen(ProductId id)
-{
-    return !g_products[id].selectedName.isEmpty();
-}
-
 QString LibraryFolder(const MacLibrary &library)
 {
     return QStringLiteral("/usr/local/Cellar/%1/%2/lib").arg(QLatin1String(library.name), QLatin1String(library.version));
@@ -140,12 +135,12 @@ QStringList TreeAppPaths(const QString &i)
         paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
     paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
     for (const MacApp &app : g_macApps) {
-        if (Chosen(app.id))
+        if (IsChosen(app.id))
             paths << QStringLiteral("%1/%2").arg(i, ShellWord(MacBundleFileName(app.id)));
     }
-    if (Chosen(Vizo))
+    if (IsChosen(Vizo))
         paths << QStringLiteral("%1/Vizo.app").arg(i);
-    if (Chosen(Rigkit))
+    if (IsChosen(Rigkit))
         paths << QStringLiteral("%1/Rigkit.app").arg(i);
     paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".app")));
     return paths;
@@ -282,12 +277,12 @@ QStringList MacPackageUrls()
         for (const char *package : { "ffmpeg.zip", "fmod.zip", "Tools.zip", "Misc.zip" })
             urls << MacPackageUrl(QLatin1String(package));
         for (const MacApp &app : g_macApps) {
-            if (Chosen(app.id))
+            if (IsChosen(app.id))
                 urls << MacPackageUrl(QLatin1String(app.package)) << MacIconUrl(app);
         }
-        if (Chosen(Vizo))
+        if (IsChosen(Vizo))
             urls << MacPackageUrl(QStringLiteral("Vizo.zip"));
-        if (Chosen(Rigkit))
+        if (IsChosen(Rigkit))
             urls << MacPackageUrl(QStringLiteral("Rigkit.zip"));
         urls << MacPackageUrl(QStringLiteral("Setup.zip"));
     }
@@ -355,7 +350,7 @@ QString MacBundleIdentifier(ProductId id)
         changed = false;
         for (int a = 0; a < MacAppCount; ++a) {
             for (int b = a + 1; b < MacAppCount; ++b) {
-                if (!Chosen(g_macApps[a].id) || !Chosen(g_macApps[b].id) || identifiers[a] != identifiers[b])
+                if (!IsChosen(g_macApps[a].id) || !IsChosen(g_macApps[b].id) || identifiers[a] != identifiers[b])
                     continue;
                 for (const int index : { a, b }) {
                     if (!byKey[index]) {
