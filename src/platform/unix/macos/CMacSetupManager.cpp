@@ -212,7 +212,7 @@ MacStaging CMacSetupManager::Staging()
     // stays and is reported.
     const QStringList owned = OwnedPlaces();
     m_taken.clear();
-    for (const MacPlace &place : MacPlacesOf(staging.libraries, staging.fmod, staging.drivers)) {
+    for (const MacPlace &place : MacPlacesOf(staging.SharedParts())) {
         const QFileInfo info(place.path);
         if ((!info.exists() && !info.isSymLink()) || owned.contains(place.path))
             m_taken << place.path;

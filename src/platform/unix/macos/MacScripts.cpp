@@ -442,19 +442,28 @@ QString MacCleanupScript(const QString &inst, const QStringList &owned)
 
 QList<MacPlace> MacSharedPlaces()
 {
-    return MacPlacesOf(true, true, true);
+    return MacPlacesOf(MacLibraries | MacFmod | MacDrivers);
 }
 
-QList<MacPlace> MacPlacesOf(bool libraries, bool fmod, bool drivers)
+QList<MacPlace> MacPlacesOf(MacSharedParts parts)
 {
     QList<MacPlace> places;
-    if (libraries)
+    if (parts & MacLibraries)
         places << LinkPlaces();
-    if (fmod)
+    if (parts & MacFmod)
         places << g_fmodPlace;
-    if (drivers)
+    if (parts & MacDrivers)
         places << DriverPlaces();
     return places;
+}
+
+MacSharedParts MacStaging::SharedParts() const
+{
+    MacSharedParts parts;
+    parts.setFlag(MacLibraries, libraries);
+    parts.setFlag(MacFmod, fmod);
+    parts.setFlag(MacDrivers, drivers);
+    return parts;
 }
 
 QString MacDesktopAlias(const QString &home, const QString &displayName)
