@@ -216,11 +216,13 @@ bool CUnixSetupManager::Recover()
     return WriteAndRunScript(QStringLiteral("recover.sh"), RecoveryScript(m_journal, StageFolders()));
 }
 
-void CUnixSetupManager::FinishStaged(bool success, const std::function<bool()> &commit)
+void CUnixSetupManager::Finish(bool success)
 {
+    // When the run went well so far, the new installation is put together and switched to;
+    // otherwise what it staged is removed. Then the report.
     if (success) {
         emit message(GetText(TextFinalize));
-        success = commit();
+        success = Commit();
     } else if (!Recover()) {
         qWarning("the stage folders of this run could not be removed; the next run removes them");
     }
@@ -279,6 +281,30 @@ QString CUnixSetupManager::InstallRefusal() const
     return QString();
 }
 
+PackageOwner CUnixSetupManager::OwnerOf(const QString &url) const
+{
+    for (int id = 0; id < ProductCount; ++id) {
+        if (ProductUrls(ProductId(id)).contains(url))
+            return PackageOwner::OfProduct(ProductId(id));
+    }
+    if (url == PackageUrl(QStringLiteral("Drivers.zip")))
+        return { PackageOwner::Drivers };
+    return CSetupManager::OwnerOf(url);
+}
+
+void CUnixSetupManager::Cleanup()
+{
+    if (!IsTrustedPath(m_installDir)) {
+        m_failedSteps << QFileInfo(m_installDir).fileName();
+        return;
+    }
+    CreateTempDir();
+    WriteAndRunScript(QStringLiteral("cleanup.sh"), CleanupScriptText());
+    AfterCleanupScript();
+}
+
+void CUnixSetupManager::AfterCleanupScript() {}
+
 QString CUnixSetupManager::ScriptFolder() const
 {
     return m_tempDir + QStringLiteral("/scripts");
@@ -289,6 +315,11 @@ QString CUnixSetupManager::GeneratedPath(const QString &name) const
     return ScriptFolder() + QLatin1Char('/') + name;
 }
 
+bool CUnixSetupManager::WriteGenerated(const QString &name, const QString &text) const
+{
+    return WriteTextFile(GeneratedPath(name), text);
+}
+
 bool CUnixSetupManager::WriteRecordAndLog()
 {
     bool written = true;
@@ -297,7 +328,7 @@ bool CUnixSetupManager::WriteRecordAndLog()
         WriteVersionRecord(record);
         written = QFileInfo(record).isFile();
     }
-    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText()) && written;
+    return WriteGenerated(QFileInfo(m_installLog).fileName(), InstallLogText()) && written;
 }
 
 void CUnixSetupManager::StageTree(TreeStaging &staging) const
@@ -345,7 +376,7 @@ bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &te
     return false;
 }
 
-void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
+void CUnixSetupManager::Install()
 {
     m_unpacked.clear();
     if (!CheckPassword()) {
@@ -356,11 +387,11 @@ void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
     // The installation folder, with any missing parents, is made when the packages are placed.
     CSetupManager::Install();
     RecoverInterruptedRun();
-    m_packages << platformPackages;
+    m_packages << PlatformPackageUrls();
     StartDownloads();
 }
 
-void CUnixSetupManager::UninstallWithPassword()
+void CUnixSetupManager::Uninstall()
 {
     if (!CheckPassword()) {
         Refuse(GetText(736));

@@ -125,18 +125,26 @@ QString LinuxIconUrl(const LinuxApp &app)
     return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
 }
 
+QStringList LinuxProductUrls(ProductId id)
+{
+    for (const LinuxApp &app : g_linuxApps) {
+        if (app.id == id)
+            return { LinuxPackageUrl(QLatin1String(app.package)), LinuxIconUrl(app) };
+    }
+    if (id == Vizo)
+        return { LinuxPackageUrl(QStringLiteral("Vizo.zip")), LinuxPackageUrl(QStringLiteral("Vizo_Data.zip")) };
+    return {};
+}
+
 QStringList LinuxPackageUrls()
 {
     QStringList urls;
     if (g_installApps) {
         urls << LinuxPackageUrl(QStringLiteral("Qt.zip"));
-        for (const LinuxApp &app : g_linuxApps) {
-            if (!IsChosen(app.id))
-                continue;
-            urls << LinuxPackageUrl(QLatin1String(app.package)) << LinuxIconUrl(app);
+        for (int id = 0; id < ProductCount; ++id) {
+            if (IsChosen(ProductId(id)))
+                urls << LinuxProductUrls(ProductId(id));
         }
-        if (IsChosen(Vizo))
-            urls << LinuxPackageUrl(QStringLiteral("Vizo.zip")) << LinuxPackageUrl(QStringLiteral("Vizo_Data.zip"));
         urls << LinuxPackageUrl(QStringLiteral("Setup.zip"));
     }
     if (g_installDrivers)

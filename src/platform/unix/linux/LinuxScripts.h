@@ -29,6 +29,8 @@ QStringList LinuxPackageUrls();
 // The URL of a package of the "Lin/" folder, and of an application's icon.
 QString LinuxPackageUrl(const QString &name);
 QString LinuxIconUrl(const LinuxApp &app);
+// The URLs of the packages and the icon that serve the application alone, in download order.
+QStringList LinuxProductUrls(ProductId id);
 QString LinuxDesktopEntry(const LinuxApp &app, const QString &inst);
 QString LinuxLauncher(const QString &inst, const QString &executable);
 QString LinuxUdevRulesName();

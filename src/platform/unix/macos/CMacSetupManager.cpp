@@ -29,7 +29,13 @@ void CMacSetupManager::Install()
 {
     m_packagePlists.clear();
     m_taken.clear();
-    InstallWithPassword(PlatformPackageUrls());
+    CUnixSetupManager::Install();
+}
+
+void CMacSetupManager::Uninstall()
+{
+    m_taken.clear();
+    CUnixSetupManager::Uninstall();
 }
 
 QStringList CMacSetupManager::PlatformPackageUrls() const
@@ -37,26 +43,15 @@ QStringList CMacSetupManager::PlatformPackageUrls() const
     return MacPackageUrls();
 }
 
-void CMacSetupManager::Uninstall()
+QString CMacSetupManager::PackageUrl(const QString &name) const
 {
-    m_taken.clear();
-    UninstallWithPassword();
+    return MacPackageUrl(name);
 }
 
-PackageOwner CMacSetupManager::OwnerOf(const QString &url) const
+QStringList CMacSetupManager::ProductUrls(ProductId id) const
 {
-    for (const MacApp &app : g_macApps) {
-        if (url == MacPackageUrl(QLatin1String(app.package)) || url == MacIconUrl(app))
-            return PackageOwner::OfProduct(app.id);
-    }
-    if (url == MacPackageUrl(QStringLiteral("Vizo.zip")))
-        return PackageOwner::OfProduct(Vizo);
-    if (url == MacPackageUrl(QStringLiteral("Rigkit.zip")))
-        return PackageOwner::OfProduct(Rigkit);
-    if (url == MacPackageUrl(QStringLiteral("Drivers.zip")))
-        return { PackageOwner::Drivers };
-    // The libraries and Setup.zip serve every application, like the common packages.
-    return CUnixSetupManager::OwnerOf(url);
+    // The libraries and Setup.zip serve every application.
+    return MacProductUrls(id);
 }
 
 ScriptDialect CMacSetupManager::Dialect() const
@@ -140,11 +135,6 @@ QStringList CMacSetupManager::WithoutTheirProgram(const QStringList &unpacked)
             lacking << name;
     }
     return lacking;
-}
-
-void CMacSetupManager::Finish(bool success)
-{
-    FinishStaged(success, [this] { return Commit(); });
 }
 
 bool CMacSetupManager::Commit()
@@ -235,15 +225,13 @@ bool CMacSetupManager::WriteGeneratedFiles(const MacStaging &staging)
     return WriteRecordAndLog() && written;
 }
 
-void CMacSetupManager::Cleanup()
+QString CMacSetupManager::CleanupScriptText() const
 {
-    // Root removes by globs and paths below the folder: only where nobody else can swap it.
-    if (!IsTrustedPath(m_installDir)) {
-        m_failedSteps << QFileInfo(m_installDir).fileName();
-        return;
-    }
-    CreateTempDir();
-    WriteAndRunScript(QStringLiteral("cleanup.sh"), MacCleanupScript(m_installDir, OwnedPlaces()));
+    return MacCleanupScript(m_installDir, OwnedPlaces());
+}
+
+void CMacSetupManager::AfterCleanupScript()
+{
     // The log goes on naming only what is still there: a place removed now may become another's.
     const QString log = ReadInstallLog();
     if (log.contains(QLatin1String("\nOwned=")) && InstallLogText() != log)
@@ -310,6 +298,6 @@ QString CMacSetupManager::InstallLogText() const
 bool CMacSetupManager::WriteInfoPlist(const MacApp &app)
 {
     // The package's own keys are kept.
-    return WriteTextFile(GeneratedPath(QLatin1String(app.bundle) + QStringLiteral(".plist")),
-                         MacInfoPlist(app, m_packagePlists.value(QLatin1String(app.package))));
+    return WriteGenerated(QLatin1String(app.bundle) + QStringLiteral(".plist"),
+                          MacInfoPlist(app, m_packagePlists.value(QLatin1String(app.package))));
 }

@@ -20,8 +20,6 @@ public:
     CMacSetupManager();
     ~CMacSetupManager() override;
 
-    void Finish(bool success) override;
-    void Cleanup() override;
     void Install() override;
     void Uninstall() override;
     QStringList PlacePackages(const QStringList &files) override;
@@ -34,7 +32,13 @@ public:
 
 protected:
     QStringList PlatformPackageUrls() const override;
-    PackageOwner OwnerOf(const QString &url) const override;
+    QString PackageUrl(const QString &name) const override;
+    QStringList ProductUrls(ProductId id) const override;
+    QString CleanupScriptText() const override;
+    // The install log goes on naming only what is still there, and the desktop aliases of the
+    // chosen applications go.
+    void AfterCleanupScript() override;
+    bool Commit() override;
     ScriptDialect Dialect() const override;
     // As the file system of a Mac is set up unless asked otherwise.
     Qt::CaseSensitivity FolderNameCase() const override;
@@ -57,9 +61,6 @@ private:
     // another's files hold join the missing files.
     MacStaging Staging();
     bool WriteGeneratedFiles(const MacStaging &staging);
-    // Puts the new installation together and switches to it; false, with the reason set and
-    // nothing changed, when that could not be done whole or a stop came first.
-    bool Commit();
 
     // The property list that an application package brought, by package name.
     QHash<QString, QString> m_packagePlists;

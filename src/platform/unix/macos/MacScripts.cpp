@@ -270,20 +270,29 @@ QString MacIconUrl(const MacApp &app)
     return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
 }
 
+QStringList MacProductUrls(ProductId id)
+{
+    for (const MacApp &app : g_macApps) {
+        if (app.id == id)
+            return { MacPackageUrl(QLatin1String(app.package)), MacIconUrl(app) };
+    }
+    if (id == Vizo)
+        return { MacPackageUrl(QStringLiteral("Vizo.zip")) };
+    if (id == Rigkit)
+        return { MacPackageUrl(QStringLiteral("Rigkit.zip")) };
+    return {};
+}
+
 QStringList MacPackageUrls()
 {
     QStringList urls;
     if (g_installApps) {
         for (const char *package : { "ffmpeg.zip", "fmod.zip", "Tools.zip", "Misc.zip" })
             urls << MacPackageUrl(QLatin1String(package));
-        for (const MacApp &app : g_macApps) {
-            if (IsChosen(app.id))
-                urls << MacPackageUrl(QLatin1String(app.package)) << MacIconUrl(app);
+        for (int id = 0; id < ProductCount; ++id) {
+            if (IsChosen(ProductId(id)))
+                urls << MacProductUrls(ProductId(id));
         }
-        if (IsChosen(Vizo))
-            urls << MacPackageUrl(QStringLiteral("Vizo.zip"));
-        if (IsChosen(Rigkit))
-            urls << MacPackageUrl(QStringLiteral("Rigkit.zip"));
         urls << MacPackageUrl(QStringLiteral("Setup.zip"));
     }
     if (g_installDrivers)

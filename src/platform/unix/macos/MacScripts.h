@@ -74,6 +74,8 @@ QString MacBundleFileName(ProductId id);
 // The URL of a package of the "Mac/" folder, and of an application's icon.
 QString MacPackageUrl(const QString &name);
 QString MacIconUrl(const MacApp &app);
+// The URLs of the packages and the icon that serve the application alone, in download order.
+QStringList MacProductUrls(ProductId id);
 
 // What one installation puts together before its switch; its generated files include the
 // property lists.
