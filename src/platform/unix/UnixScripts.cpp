@@ -121,6 +121,19 @@ QString RootCopyCommand(const QString &from, const QString &to, ScriptDialect di
                         from, to);
 }
 
+QStringList RemoveLines(const QStringList &paths)
+{
+    // One rm for the whole list: the paths stay one to a line, and what is still there after a
+    // failure is named.
+    QStringList lines;
+    if (paths.isEmpty())
+        return lines;
+    lines << QStringLiteral("remove \\");
+    for (int index = 0; index < paths.size(); ++index)
+        lines << QStringLiteral("    ") + paths.at(index) + (index + 1 < paths.size() ? QStringLiteral(" \\") : QString());
+    return lines;
+}
+
 QString CleanupScript(const QString &inst, const QStringList &paths, ScriptDialect dialect)
 {
     const QString i = ShellWord(inst);
@@ -129,13 +142,6 @@ QString CleanupScript(const QString &inst, const QStringList &paths, ScriptDiale
           << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(i)
           << QStringLiteral("    lock %1 || failed %1").arg(i)
           << QStringLiteral("fi");
-    // One rm for the whole list: the paths stay one to a line, and what is still there after a
-    // failure is named.
-    if (!paths.isEmpty()) {
-        lines << QStringLiteral("remove \\");
-        for (int index = 0; index < paths.size(); ++index)
-            lines << QStringLiteral("    ") + paths.at(index) + (index + 1 < paths.size() ? QStringLiteral(" \\") : QString());
-    }
-    lines << QString() << QStringLiteral("exit \"$status\"");
+    lines << RemoveLines(paths) << QString() << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));
 }

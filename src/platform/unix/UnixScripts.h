@@ -28,6 +28,9 @@ QStringList ScriptHeader(int functions, ScriptDialect dialect = ScriptDialect::G
 // replaced, never followed.
 QString RootCopyCommand(const QString &from, const QString &to, ScriptDialect dialect);
 
+// One remove for the paths (shell words, globs allowed), one to a line; nothing for none.
+QStringList RemoveLines(const QStringList &paths);
+
 // The clean-up script: the installation folder inst made root's again where it exists, then one
 // remove for the paths (shell words, globs allowed), one to a line.
 QString CleanupScript(const QString &inst, const QStringList &paths, ScriptDialect dialect);

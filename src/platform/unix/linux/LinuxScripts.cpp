@@ -341,11 +341,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
                   << QStringLiteral("fi");
         else
             lines << QStringLiteral("mkdir -- %1 || failed %2").arg(tree, name);
-        if (!replaced.isEmpty()) {
-            lines << QStringLiteral("remove \\");
-            for (int index = 0; index < replaced.size(); ++index)
-                lines << QStringLiteral("    ") + replaced.at(index) + (index + 1 < replaced.size() ? QStringLiteral(" \\") : QString());
-        }
+        lines << RemoveLines(replaced);
         for (const QString &package : staging.packages)
             lines << QStringLiteral("place \"$stage/pkg/%1\" %2 || failed %3").arg(ShellEscape(package), tree, ShellWord(package));
         if (g_installApps) {

@@ -576,11 +576,7 @@ QString MacAssembleScript(const MacStaging &staging)
               << QStringLiteral("    { lock %1 && { cp -pPRc -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
                      .arg(earlier, tree, name)
               << QStringLiteral("else") << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name) << QStringLiteral("fi");
-        if (!removed.isEmpty()) {
-            lines << QStringLiteral("remove \\");
-            for (int index = 0; index < removed.size(); ++index)
-                lines << QStringLiteral("    ") + removed.at(index) + (index + 1 < removed.size() ? QStringLiteral(" \\") : QString());
-        }
+        lines << RemoveLines(removed);
         // The bundles with their property list, brand file and icon, before the brand file and
         // the icons go into the tree themselves.
         for (const MacApp &app : g_macApps) {
