@@ -63,6 +63,11 @@ QString StageFolder(const QString &folder)
     return folder + QStringLiteral("/.HxStage.") + g_brandTitle;
 }
 
+QString StagedPath(const QString &path)
+{
+    return StageFolder(QFileInfo(path).path()) + QStringLiteral("/new/") + QFileInfo(path).fileName();
+}
+
 QStringList StageFoldersOf(const QList<SwitchEntry> &entries)
 {
     QStringList stages;

@@ -14,6 +14,8 @@
 
 // The stage folder of the places inside folder.
 QString StageFolder(const QString &folder);
+// Where the place at path waits in its stage ("new") until the switch.
+QString StagedPath(const QString &path);
 
 // A package that root unpacks into the stage beside the installation: the downloaded file (in a
 // folder that only the user and root can change) and its file name.

@@ -283,7 +283,6 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     const QString i = ShellWord(inst);
     const QString name = ShellWord(QFileInfo(inst).fileName());
     const QString tree = QStringLiteral("\"$tree\"");
-    const auto stageOf = [](const QString &path) { return StageFolder(QFileInfo(path).path()); };
     const QString ownStage = StageFolder(QFileInfo(inst).path());
     // Whether the file at path is to be written anew, and whether the package is placed in this run.
     const auto Changes = [&staging](const QString &path) { return !staging.inPlace.contains(path); };
@@ -376,7 +375,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     if (g_installApps) {
         lines << QString();
         if (staging.qt) {
-            const QString qt = ShellWord(In(stageOf(g_qt), QStringLiteral("new/Qt")));
+            const QString qt = ShellWord(StagedPath(g_qt));
             lines << QStringLiteral("{ mv -- \"$stage/pkg/Qt.zip/Qt\" %1 &&").arg(qt)
                   << QStringLiteral("    chown -hR root:root %1 && chmod -R a-st,u=rwX,go=rX %1; } || failed Qt").arg(qt);
         }
@@ -386,35 +385,33 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
             const QString d = QLatin1String(app.desktopFile);
             const QString l = QLatin1String(app.launcher);
             if (Changes(In(g_applications, d)))
-                lines << QStringLiteral("put 644 %1/%2 %3").arg(g, d, ShellWord(In(stageOf(In(g_applications, d)), QStringLiteral("new/") + d)));
+                lines << QStringLiteral("put 644 %1/%2 %3").arg(g, d, ShellWord(StagedPath(In(g_applications, d))));
             if (Changes(In(g_bin, l)))
-                lines << QStringLiteral("ln -s -- %1/%2 %3 || failed %2").arg(i, l, ShellWord(In(stageOf(In(g_bin, l)), QStringLiteral("new/") + l)));
+                lines << QStringLiteral("ln -s -- %1/%2 %3 || failed %2").arg(i, l, ShellWord(StagedPath(In(g_bin, l))));
         }
         if (Changes(In(DocFolder(), QStringLiteral("Manuals"))))
             lines << QStringLiteral("ln -s -- %1/Manuals %2 || failed Manuals")
-                         .arg(i, ShellWord(In(stageOf(In(DocFolder(), QStringLiteral("Manuals"))), QStringLiteral("new/Manuals"))));
+                         .arg(i, ShellWord(StagedPath(In(DocFolder(), QStringLiteral("Manuals")))));
     }
     if (staging.drivers) {
-        const QString libStage = In(stageOf(In(g_lib, QStringLiteral("x"))), QStringLiteral("new"));
         const QString rules = LinuxUdevRulesName();
         lines << QString();
         if (Changes(In(g_rulesFolder, rules)))
-            lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(rules), ShellWord(In(stageOf(In(g_rulesFolder, rules)), QStringLiteral("new/") + rules)));
+            lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(rules), ShellWord(StagedPath(In(g_rulesFolder, rules))));
         for (const char *library : g_driverLibraries)
-            lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(QLatin1String(library), ShellWord(In(libStage, QLatin1String(library))));
+            lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(QLatin1String(library), ShellWord(StagedPath(In(g_lib, QLatin1String(library)))));
         for (const auto &link : g_driverLinks)
             lines << QStringLiteral("ln -s -- %1 %2 || failed %3")
-                         .arg(In(g_lib, QLatin1String(link[1])), ShellWord(In(libStage, QLatin1String(link[0]))), QLatin1String(link[0]));
+                         .arg(In(g_lib, QLatin1String(link[1])), ShellWord(StagedPath(In(g_lib, QLatin1String(link[0])))), QLatin1String(link[0]));
     }
     const QString logName = QFileInfo(staging.log).fileName();
     lines << QString();
     if (staging.recordStaged) {
-        const QString recordName = QFileInfo(staging.record).fileName();
         lines << QStringLiteral("put 644 %1/%2 %3")
-                     .arg(g, ShellWord(recordName), ShellWord(In(stageOf(staging.record), QStringLiteral("new/") + recordName)));
+                     .arg(g, ShellWord(QFileInfo(staging.record).fileName()), ShellWord(StagedPath(staging.record)));
     }
     if (Changes(staging.log))
-        lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(In(stageOf(staging.log), QStringLiteral("new/") + logName)));
+        lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(StagedPath(staging.log)));
     lines << QStringLiteral("rm -rf -- \"$stage/pkg\"")
           << QString()
           << QStringLiteral("exit \"$status\"");

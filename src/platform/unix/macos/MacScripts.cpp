@@ -151,12 +151,6 @@ QString Lines(const QStringList &lines)
     return lines.join(QLatin1Char('\n'));
 }
 
-// Where the place at path waits in its stage until the switch.
-QString Staged(const QString &path)
-{
-    return StageFolder(QFileInfo(path).path()) + QStringLiteral("/new/") + QFileInfo(path).fileName();
-}
-
 QString LibraryParent(const MacLibrary &library)
 {
     return QStringLiteral("/usr/local/Cellar/") + QLatin1String(library.name);
@@ -622,7 +616,7 @@ QString MacAssembleScript(const MacStaging &staging)
     if (staging.libraries) {
         for (const MacLibrary &library : g_macLibraries) {
             const QString d = QLatin1String(library.name);
-            const QString v = ShellWord(Staged(VersionFolder(library)));
+            const QString v = ShellWord(StagedPath(VersionFolder(library)));
             lines << QString() << QStringLiteral("# ") + d
                   << QStringLiteral("{ mkdir -- %1 && mv -- \"$stage/pkg/ffmpeg.zip/ffmpeg/Cellar/%2\" %1/lib; } || failed %2").arg(v, d);
             for (const MacPlace &link : LibraryLinks(library, false))
@@ -637,7 +631,7 @@ QString MacAssembleScript(const MacStaging &staging)
         if (!staging.places.contains(place.path))
             continue;
         const QString file = QFileInfo(place.path).fileName();
-        const QString to = ShellWord(Staged(place.path));
+        const QString to = ShellWord(StagedPath(place.path));
         if (!place.target.isEmpty())
             lines << QStringLiteral("ln -s -- %1 %2 || failed %3").arg(place.target, to, file);
         else if (place.path == g_fmodPlace.path)
@@ -646,7 +640,7 @@ QString MacAssembleScript(const MacStaging &staging)
             lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(file, to);
     }
     lines << QString()
-          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(QFileInfo(staging.log).fileName()), ShellWord(Staged(staging.log)))
+          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(QFileInfo(staging.log).fileName()), ShellWord(StagedPath(staging.log)))
           << QStringLiteral("rm -rf -- \"$stage/pkg\"") << QString() << QStringLiteral("exit \"$status\"");
     return Lines(lines);
 }
