@@ -79,6 +79,13 @@ QStringList StageFoldersOf(const QList<SwitchEntry> &entries)
     return stages;
 }
 
+QStringList FreshStageFoldersOf(const QList<SwitchEntry> &entries, const QString &inst)
+{
+    QStringList stages = StageFoldersOf(entries);
+    stages.removeAll(StageFolder(QFileInfo(inst).path()));
+    return stages;
+}
+
 QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, ScriptDialect dialect)
 {
     const bool gnu = dialect == ScriptDialect::Gnu;

@@ -72,3 +72,6 @@ QString RecoveryScript(const QString &journal, const QStringList &stages);
 
 // The stage folders of the entries, each once, in order.
 QStringList StageFoldersOf(const QList<SwitchEntry> &entries);
+// Those but the stage of the installation folder inst, which holds the unpacked packages already:
+// the assembly makes each of them fresh.
+QStringList FreshStageFoldersOf(const QList<SwitchEntry> &entries, const QString &inst);

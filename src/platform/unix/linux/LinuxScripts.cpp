@@ -297,11 +297,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     } else if (staging.tree) {
         replaced = TreeCleanupPaths(tree);
     }
-    QStringList freshStages;
-    for (const QString &stage : StageFoldersOf(LinuxSwitchEntries(staging))) {
-        if (stage != ownStage)
-            freshStages << stage;
-    }
+    const QStringList freshStages = FreshStageFoldersOf(LinuxSwitchEntries(staging), inst);
     // Only the functions that the script uses.
     int functions = FailedFunction | PutFunction;
     if (staging.tree && !staging.earlier.isEmpty())

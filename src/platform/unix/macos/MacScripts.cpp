@@ -528,11 +528,7 @@ QString MacAssembleScript(const MacStaging &staging)
     const QString ownStage = StageFolder(QFileInfo(staging.inst).path());
     const QString brandFile = QStringLiteral("\"$stage/pkg/%1/%1\"").arg(ShellEscape(g_brandCfg));
 
-    QStringList freshStages;
-    for (const QString &stage : StageFoldersOf(MacSwitchEntries(staging))) {
-        if (stage != ownStage)
-            freshStages << stage;
-    }
+    const QStringList freshStages = FreshStageFoldersOf(MacSwitchEntries(staging), staging.inst);
     // What the chosen parts replace in the tree.
     QStringList removed;
     if (staging.tree && g_installApps)
