@@ -86,6 +86,23 @@ QStringList FreshStageFoldersOf(const QList<SwitchEntry> &entries, const QString
     return stages;
 }
 
+QStringList TreeStartLines(const TreeStaging &staging, ScriptDialect dialect)
+{
+    const QString earlier = ShellWord(staging.earlier);
+    const QString tree = QStringLiteral("\"$tree\"");
+    const QString name = ShellWord(QFileInfo(staging.inst).fileName());
+    // Closed first, so that nobody else can change it while it is read; the new tree shares the
+    // files it keeps (links of the same files, never written through, or clones where a Mac's file
+    // system can), or copies them from another file system.
+    const QString share = dialect == ScriptDialect::Gnu ? QStringLiteral("cp -al") : QStringLiteral("cp -pPRc");
+    return { QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(earlier),
+             QStringLiteral("    { lock %1 && { %4 -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
+                 .arg(earlier, tree, name, share),
+             QStringLiteral("else"),
+             QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name),
+             QStringLiteral("fi") };
+}
+
 QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, ScriptDialect dialect)
 {
     const bool gnu = dialect == ScriptDialect::Gnu;

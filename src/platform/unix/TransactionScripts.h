@@ -50,6 +50,10 @@ struct SwitchEntry
     bool staged;
 };
 
+// The lines of an assembly script that start the new tree "$tree" from the earlier installation
+// where that is a folder, and empty otherwise.
+QStringList TreeStartLines(const TreeStaging &staging, ScriptDialect dialect);
+
 // Makes the installation's stage fresh (with "pkg", "new" and "old"), then unpacks each package
 // into "pkg/<name>" and refuses anything but plain files and folders there, and any set-ID bit. Prints the name of each package that it could not unpack.
 QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, ScriptDialect dialect);

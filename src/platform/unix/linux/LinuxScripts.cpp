@@ -325,15 +325,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     if (staging.tree) {
         lines << QString() << QStringLiteral("# The earlier installation is where the new one starts: what this run does not replace stays.");
         if (!staging.earlier.isEmpty())
-            // Closed first, so that nobody else can change it while it is read; the new tree shares the
-            // files it keeps (links of the same files, never written through), or copies them from
-            // another file system.
-            lines << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(ShellWord(staging.earlier))
-                  << QStringLiteral("    { lock %1 && { cp -al -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
-                         .arg(ShellWord(staging.earlier), tree, name)
-                  << QStringLiteral("else")
-                  << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name)
-                  << QStringLiteral("fi");
+            lines << TreeStartLines(staging, ScriptDialect::Gnu);
         else
             lines << QStringLiteral("mkdir -- %1 || failed %2").arg(tree, name);
         lines << RemoveLines(replaced);

@@ -522,7 +522,6 @@ QList<SwitchEntry> MacSwitchEntries(const MacStaging &staging)
 QString MacAssembleScript(const MacStaging &staging)
 {
     const QString g = ShellWord(staging.generated);
-    const QString earlier = ShellWord(staging.earlier);
     const QString name = ShellWord(QFileInfo(staging.inst).fileName());
     const QString tree = QStringLiteral("\"$tree\"");
     const QString ownStage = StageFolder(QFileInfo(staging.inst).path());
@@ -560,13 +559,7 @@ QString MacAssembleScript(const MacStaging &staging)
 
     if (staging.tree) {
         lines << QString() << QStringLiteral("# The earlier installation is where the new one starts: what this run does not replace stays.")
-              << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(earlier)
-              // Closed first, so that nobody else can change it while it is read; cloned where the
-              // file system can, copied elsewhere.
-              << QStringLiteral("    { lock %1 && { cp -pPRc -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
-                     .arg(earlier, tree, name)
-              << QStringLiteral("else") << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name) << QStringLiteral("fi");
-        lines << RemoveLines(removed);
+              << TreeStartLines(staging, ScriptDialect::Bsd) << RemoveLines(removed);
         // The bundles with their property list, brand file and icon, before the brand file and
         // the icons go into the tree themselves.
         for (const MacApp &app : g_macApps) {
