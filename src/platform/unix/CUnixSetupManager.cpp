@@ -157,6 +157,13 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
                 failed << package.name;
         }
     }
+    QStringList unpacked;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (!failed.contains(name))
+            unpacked << name;
+    }
+    failed << LackingPackages(unpacked);
     // In download order, each name once; the downloads are root's copies now.
     QStringList ordered;
     for (const QString &file : files) {
@@ -168,6 +175,11 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
         QFile::remove(file);
     }
     return ordered;
+}
+
+QStringList CUnixSetupManager::LackingPackages(const QStringList &)
+{
+    return {};
 }
 
 void CUnixSetupManager::PrepareForPackages() {}

@@ -91,6 +91,9 @@ protected:
     virtual QString CleanupScriptText() const = 0;
     // What the clean-up does after its script, as the user who runs the installer.
     virtual void AfterCleanupScript();
+    // The packages of those unpacked into the stage in this run that lack what they must bring:
+    // they count as not placed.
+    virtual QStringList LackingPackages(const QStringList &unpacked);
     // Puts the new installation together and switches to it; false, with the reason set and
     // nothing changed, when that could not be done whole or a stop came first.
     virtual bool Commit() = 0;

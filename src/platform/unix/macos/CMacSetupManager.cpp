@@ -98,24 +98,10 @@ QStringList CMacSetupManager::PlacePackages(const QStringList &files)
                 m_packagePlists.insert(QLatin1String(app.package), QString::fromUtf8(plist));
         }
     }
-    QStringList failed = CUnixSetupManager::PlacePackages(files);
-    // A package that unpacked without its application's program is a missing package: its
-    // application is withdrawn before anything is put together, so no bundle without a program is
-    // completed, placed or aliased, and the earlier one stays.
-    const QStringList lacking = WithoutTheirProgram(m_unpacked);
-    failed << lacking;
-    for (const QString &name : lacking)
-        m_unpacked.removeAll(name);
-    QStringList ordered;
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (failed.contains(name) && !ordered.contains(name))
-            ordered << name;
-    }
-    return ordered;
+    return CUnixSetupManager::PlacePackages(files);
 }
 
-QStringList CMacSetupManager::WithoutTheirProgram(const QStringList &unpacked)
+QStringList CMacSetupManager::LackingPackages(const QStringList &unpacked)
 {
     QStringList checked;
     for (const QString &name : unpacked) {

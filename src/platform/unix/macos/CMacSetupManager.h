@@ -39,6 +39,10 @@ protected:
     // chosen applications go.
     void AfterCleanupScript() override;
     bool Commit() override;
+    // A package that unpacked without its application's program is a missing package: its
+    // application is withdrawn before anything is put together, so no bundle without a program is
+    // completed, placed or aliased, and the earlier one stays.
+    QStringList LackingPackages(const QStringList &unpacked) override;
     ScriptDialect Dialect() const override;
     // As the file system of a Mac is set up unless asked otherwise.
     Qt::CaseSensitivity FolderNameCase() const override;
@@ -52,8 +56,6 @@ private:
     QString ReadInstallLog() const;
     // The shared places that the install log names or where a link leads to this installer's target.
     QStringList OwnedPlaces() const;
-    // The packages of those unpacked into the stage that lack their application's program.
-    QStringList WithoutTheirProgram(const QStringList &unpacked);
     // The bundles of a folder the installation moves from that this run brings no new one of and
     // whose alias is on the desktop: their aliases follow them.
     QStringList AliasedBundlesOf(const QString &folder, const QStringList &coming) const;
