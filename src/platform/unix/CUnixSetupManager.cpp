@@ -391,11 +391,8 @@ bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &te
 void CUnixSetupManager::Install()
 {
     m_unpacked.clear();
-    if (!CheckPassword()) {
-        Refuse(GetText(736));
+    if (!StartAsRoot())
         return;
-    }
-    m_failedSteps.clear();
     // The installation folder, with any missing parents, is made when the packages are placed.
     CSetupManager::Install();
     RecoverInterruptedRun();
@@ -405,16 +402,23 @@ void CUnixSetupManager::Install()
 
 void CUnixSetupManager::Uninstall()
 {
-    if (!CheckPassword()) {
-        Refuse(GetText(736));
+    if (!StartAsRoot())
         return;
-    }
-    m_failedSteps.clear();
     CreateTempDir();
     RecoverInterruptedRun();
     CSetupManager::Uninstall();
     m_result = m_failedSteps.isEmpty() ? RunResult::Succeeded : RunResult::Failed;
     FinishWithMessage(GetText(m_failedSteps.isEmpty() ? 737 : 738));
+}
+
+bool CUnixSetupManager::StartAsRoot()
+{
+    if (!CheckPassword()) {
+        Refuse(GetText(736));
+        return false;
+    }
+    m_failedSteps.clear();
+    return true;
 }
 
 void CUnixSetupManager::RecoverInterruptedRun()

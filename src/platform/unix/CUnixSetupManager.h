@@ -138,6 +138,9 @@ private:
     static bool WaitFor(QProcess &process, int msecs);
     static bool WriteScript(const QString &path, const QString &text);
     void MakeScriptFolder();
+    // The password for root's steps, and a fresh list of what they could not do; without the
+    // password the run is refused.
+    bool StartAsRoot();
     void RecoverInterruptedRun();
     bool FailUnchanged(int reasonRow);
     bool AnyStageLeft() const;
