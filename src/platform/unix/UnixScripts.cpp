@@ -1,5 +1,6 @@
 #include "platform/unix/UnixScripts.h"
 
+#include "catalogue/state/SetupState.h"
 #include "platform/unix/ShellQuote.h"
 
 namespace {
@@ -110,6 +111,11 @@ QStringList ScriptHeader(int functions, ScriptDialect dialect)
             lines << function.second;
     }
     return lines;
+}
+
+QString IconUrl(const char *download)
+{
+    return g_serverUrl + QString::fromLatin1(download).arg(g_brandFolder);
 }
 
 QString RootCopyCommand(const QString &from, const QString &to, ScriptDialect dialect)

@@ -120,16 +120,11 @@ QString LinuxPackageUrl(const QString &name)
     return g_serverUrl + QStringLiteral("Lin/") + name;
 }
 
-QString LinuxIconUrl(const LinuxApp &app)
-{
-    return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
-}
-
 QStringList LinuxProductUrls(ProductId id)
 {
     for (const LinuxApp &app : g_linuxApps) {
         if (app.id == id)
-            return { LinuxPackageUrl(QLatin1String(app.package)), LinuxIconUrl(app) };
+            return { LinuxPackageUrl(QLatin1String(app.package)), IconUrl(app.iconDownload) };
     }
     if (id == Vizo)
         return { LinuxPackageUrl(QStringLiteral("Vizo.zip")), LinuxPackageUrl(QStringLiteral("Vizo_Data.zip")) };

@@ -259,16 +259,11 @@ QString MacPackageUrl(const QString &name)
     return g_serverUrl + QStringLiteral("Mac/") + name;
 }
 
-QString MacIconUrl(const MacApp &app)
-{
-    return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
-}
-
 QStringList MacProductUrls(ProductId id)
 {
     for (const MacApp &app : g_macApps) {
         if (app.id == id)
-            return { MacPackageUrl(QLatin1String(app.package)), MacIconUrl(app) };
+            return { MacPackageUrl(QLatin1String(app.package)), IconUrl(app.iconDownload) };
     }
     if (id == Vizo)
         return { MacPackageUrl(QStringLiteral("Vizo.zip")) };

@@ -71,9 +71,8 @@ QString MacDesktopAlias(const QString &home, const QString &displayName);
 QString MacAliasScript(const QString &path);
 // The bundle of a chosen application in the installation folder, named after its display name.
 QString MacBundleFileName(ProductId id);
-// The URL of a package of the "Mac/" folder, and of an application's icon.
+// The URL of a package of the "Mac/" folder.
 QString MacPackageUrl(const QString &name);
-QString MacIconUrl(const MacApp &app);
 // The URLs of the packages and the icon that serve the application alone, in download order.
 QStringList MacProductUrls(ProductId id);
 
