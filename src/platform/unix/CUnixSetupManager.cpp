@@ -275,9 +275,14 @@ QString CUnixSetupManager::MovedFrom(const QString &dir) const
 
 QStringList CUnixSetupManager::StageFolders() const
 {
-    QStringList stages = { StageFolder(InstallParentDir()) };
-    if (!m_previousDir.isEmpty() && !stages.contains(StageFolder(QFileInfo(m_previousDir).path())))
-        stages << StageFolder(QFileInfo(m_previousDir).path());
+    QStringList folders = { InstallParentDir() };
+    if (!m_previousDir.isEmpty())
+        folders << QFileInfo(m_previousDir).path();
+    QStringList stages;
+    for (const QString &folder : folders + SystemFolders()) {
+        if (!stages.contains(StageFolder(folder)))
+            stages << StageFolder(folder);
+    }
     return stages;
 }
 

@@ -126,8 +126,11 @@ protected:
     // set, the stages removed and nothing changed, when either could not be done whole.
     bool SwitchWhenWhole(bool written, const QString &assembly, const QList<SwitchEntry> &entries,
                          const QStringList &afterwards);
-    // Every stage folder that a run of this platform may make.
-    virtual QStringList StageFolders() const;
+    // Every stage folder that a run of this platform may make: beside the installation, the one it
+    // moves from, and the system folders.
+    QStringList StageFolders() const;
+    // The folders outside the installation in which a run of this platform replaces places.
+    virtual QStringList SystemFolders() const = 0;
 
     // The file names of the packages that root has unpacked into the stage in this run.
     QStringList m_unpacked;

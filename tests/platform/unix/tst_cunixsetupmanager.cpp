@@ -33,6 +33,7 @@ protected:
     QString PackageUrl(const QString &name) const override { return name; }
     QStringList ProductUrls(ProductId) const override { return {}; }
     QString CleanupScriptText() const override { return {}; }
+    QStringList SystemFolders() const override { return {}; }
     bool Commit() override { return false; }
 };
 

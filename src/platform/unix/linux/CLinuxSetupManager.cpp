@@ -205,16 +205,10 @@ bool CLinuxSetupManager::WriteGeneratedFiles(const LinuxStaging &staging)
     return WriteRecordAndLog() && written;
 }
 
-QStringList CLinuxSetupManager::StageFolders() const
+QStringList CLinuxSetupManager::SystemFolders() const
 {
-    QStringList stages = CUnixSetupManager::StageFolders();
-    for (const QString &folder : { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/share/applications"),
-                                   QStringLiteral("/usr/bin"), QStringLiteral("/usr/share/doc/") + g_brandTitle,
-                                   QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/usr/local") }) {
-        if (!stages.contains(StageFolder(folder)))
-            stages << StageFolder(folder);
-    }
-    return stages;
+    return { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/share/applications"), QStringLiteral("/usr/bin"),
+             QStringLiteral("/usr/share/doc/") + g_brandTitle, QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/usr/local") };
 }
 
 void CLinuxSetupManager::CountSpace(CDiskSpaceCheck &space) const

@@ -31,7 +31,7 @@ protected:
     QStringList ProductUrls(ProductId id) const override;
     QString CleanupScriptText() const override;
     bool Commit() override;
-    QStringList StageFolders() const override;
+    QStringList SystemFolders() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;
     CPackageRecord ReadPackageRecord() const override;
     QString PlacedPath(const QString &url, const QString &entry) const override;

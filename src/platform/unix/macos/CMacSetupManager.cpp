@@ -64,14 +64,9 @@ Qt::CaseSensitivity CMacSetupManager::FolderNameCase() const
     return Qt::CaseInsensitive;
 }
 
-QStringList CMacSetupManager::StageFolders() const
+QStringList CMacSetupManager::SystemFolders() const
 {
-    QStringList stages = CUnixSetupManager::StageFolders();
-    for (const QString &folder : QStringList { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/local") } + MacLibraryParents()) {
-        if (!stages.contains(StageFolder(folder)))
-            stages << StageFolder(folder);
-    }
-    return stages;
+    return QStringList { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/local") } + MacLibraryParents();
 }
 
 void CMacSetupManager::CountSpace(CDiskSpaceCheck &space) const

@@ -46,7 +46,7 @@ protected:
     ScriptDialect Dialect() const override;
     // As the file system of a Mac is set up unless asked otherwise.
     Qt::CaseSensitivity FolderNameCase() const override;
-    QStringList StageFolders() const override;
+    QStringList SystemFolders() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;
     // The folder, and the places in /usr/local that are this installer's and still there or taken
     // by this run.
