@@ -562,7 +562,7 @@ void CSetupManager::WriteVersionRecord(const QString &path)
         if (id > 0)
             stream << '\n';
         stream << ProductKey(ProductId(id)) << '='
-               << (product.selectedName.isEmpty() ? product.installedVersion : product.latestVersion);
+               << (IsChosen(ProductId(id)) ? product.latestVersion : product.installedVersion);
     }
     stream.flush();
     if (stream.status() == QTextStream::Ok)

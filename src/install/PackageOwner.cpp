@@ -6,7 +6,7 @@ bool PackageOwner::IsChosen() const
     case Applications:
         return g_installApps;
     case Product:
-        return g_installApps && !g_products[product].selectedName.isEmpty();
+        return g_installApps && ::IsChosen(product);
     case Manuals:
         return g_installManuals;
     case Profiles:

@@ -22,7 +22,7 @@ QStringList ApplicationLines()
         // The brand does not offer it.
         if (product.name.isEmpty())
             continue;
-        const bool chosen = g_installApps && !product.selectedName.isEmpty();
+        const bool chosen = g_installApps && IsChosen(ProductId(id));
         lines << QStringLiteral("  %1  %2 / %3%4")
                      .arg(CommandLine::ApplicationKey(id), -8)
                      .arg(OrDash(product.installedVersion), OrDash(product.latestVersion),
@@ -57,7 +57,7 @@ QStringList InstallationChanges(const CSetupManager &manager)
     QStringList replaced;
     for (int id = 0; id < ProductCount; ++id) {
         const ProductInfo &product = g_products[id];
-        if (g_installApps && !product.selectedName.isEmpty() && !product.installedVersion.isEmpty())
+        if (g_installApps && IsChosen(ProductId(id)) && !product.installedVersion.isEmpty())
             replaced << CommandLine::ApplicationKey(id) + QLatin1Char(' ') + product.installedVersion;
     }
     QStringList lines;

@@ -37,7 +37,7 @@ void AddInstalled(QJsonObject &summary)
     QJsonArray applications;
     for (int id = 0; id < ProductCount; ++id) {
         const ProductInfo &product = g_products[id];
-        if (!g_installApps || product.selectedName.isEmpty())
+        if (!g_installApps || !IsChosen(ProductId(id)))
             continue;
         applications.append(QJsonObject { { QStringLiteral("key"), CommandLine::ApplicationKey(id) },
                                           { QStringLiteral("name"), product.name },

@@ -1,7 +1,7 @@
 // The Unix install log reader on an arbitrary log file: only a line whose key is exactly "Path"
 // names the earlier installation folder, and of several such lines the last one counts.
 #include "FuzzSupport.h"
-#include "platform/unix/CUnixSetupManager.h"
+#include "platform/unix/linux/CLinuxSetupManager.h"
 
 #include <QTextCodec>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-std::unique_ptr<CUnixSetupManager> g_manager;
+std::unique_ptr<CLinuxSetupManager> g_manager;
 
 // What the log's last "Path" line names, read independently of the manager: the text decoded as a
 // stream decodes it (UTF-8 unless a byte-order mark says otherwise; a sequence cut off at the end
@@ -38,7 +38,7 @@ bool LastPathValue(const QByteArray &bytes, QString &value)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzInitQt(argc, argv);
-    g_manager = std::make_unique<CUnixSetupManager>();
+    g_manager = std::make_unique<CLinuxSetupManager>();
     g_manager->m_installLog = FuzzWorkFolder() + QStringLiteral("/Brand.log");
     return 0;
 }

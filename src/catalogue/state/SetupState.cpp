@@ -57,6 +57,11 @@ bool g_installManuals = OfferManualsDefault;
 bool g_installMidi = OfferMidiDefault;
 bool g_installProfiles = OfferProfilesDefault;
 
+bool IsChosen(ProductId id)
+{
+    return !g_products[id].selectedName.isEmpty();
+}
+
 QString ProductKey(ProductId id)
 {
     return id < KeyedProductCount ? QLatin1String(ProductKeys[id]) : QString();

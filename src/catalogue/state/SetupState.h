@@ -43,6 +43,9 @@ extern bool g_installManuals;
 extern bool g_installMidi;
 extern bool g_installProfiles;
 
+// Whether the application is chosen: it has the name it is installed under.
+bool IsChosen(ProductId id);
+
 // The key of a keyed application in the brand file and the catalogues ("Cuebox" ... "Vizo").
 QString ProductKey(ProductId id);
 // The keyed application named by key, or ProductCount when the key names none.

@@ -157,6 +157,13 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
                 failed << package.name;
         }
     }
+    QStringList unpacked;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        if (!failed.contains(name))
+            unpacked << name;
+    }
+    failed << LackingPackages(unpacked);
     // In download order, each name once; the downloads are root's copies now.
     QStringList ordered;
     for (const QString &file : files) {
@@ -168,6 +175,11 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
         QFile::remove(file);
     }
     return ordered;
+}
+
+QStringList CUnixSetupManager::LackingPackages(const QStringList &)
+{
+    return {};
 }
 
 void CUnixSetupManager::PrepareForPackages() {}
@@ -216,11 +228,13 @@ bool CUnixSetupManager::Recover()
     return WriteAndRunScript(QStringLiteral("recover.sh"), RecoveryScript(m_journal, StageFolders()));
 }
 
-void CUnixSetupManager::FinishStaged(bool success, const std::function<bool()> &commit)
+void CUnixSetupManager::Finish(bool success)
 {
+    // When the run went well so far, the new installation is put together and switched to;
+    // otherwise what it staged is removed. Then the report.
     if (success) {
         emit message(GetText(TextFinalize));
-        success = commit();
+        success = Commit();
     } else if (!Recover()) {
         qWarning("the stage folders of this run could not be removed; the next run removes them");
     }
@@ -261,9 +275,14 @@ QString CUnixSetupManager::MovedFrom(const QString &dir) const
 
 QStringList CUnixSetupManager::StageFolders() const
 {
-    QStringList stages = { StageFolder(InstallParentDir()) };
-    if (!m_previousDir.isEmpty() && !stages.contains(StageFolder(QFileInfo(m_previousDir).path())))
-        stages << StageFolder(QFileInfo(m_previousDir).path());
+    QStringList folders = { InstallParentDir() };
+    if (!m_previousDir.isEmpty())
+        folders << QFileInfo(m_previousDir).path();
+    QStringList stages;
+    for (const QString &folder : folders + SystemFolders()) {
+        if (!stages.contains(StageFolder(folder)))
+            stages << StageFolder(folder);
+    }
     return stages;
 }
 
@@ -279,6 +298,30 @@ QString CUnixSetupManager::InstallRefusal() const
     return QString();
 }
 
+PackageOwner CUnixSetupManager::OwnerOf(const QString &url) const
+{
+    for (int id = 0; id < ProductCount; ++id) {
+        if (ProductUrls(ProductId(id)).contains(url))
+            return PackageOwner::OfProduct(ProductId(id));
+    }
+    if (url == PackageUrl(QStringLiteral("Drivers.zip")))
+        return { PackageOwner::Drivers };
+    return CSetupManager::OwnerOf(url);
+}
+
+void CUnixSetupManager::Cleanup()
+{
+    if (!IsTrustedPath(m_installDir)) {
+        m_failedSteps << QFileInfo(m_installDir).fileName();
+        return;
+    }
+    CreateTempDir();
+    WriteAndRunScript(QStringLiteral("cleanup.sh"), CleanupScriptText());
+    AfterCleanupScript();
+}
+
+void CUnixSetupManager::AfterCleanupScript() {}
+
 QString CUnixSetupManager::ScriptFolder() const
 {
     return m_tempDir + QStringLiteral("/scripts");
@@ -289,6 +332,11 @@ QString CUnixSetupManager::GeneratedPath(const QString &name) const
     return ScriptFolder() + QLatin1Char('/') + name;
 }
 
+bool CUnixSetupManager::WriteGenerated(const QString &name, const QString &text) const
+{
+    return WriteTextFile(GeneratedPath(name), text);
+}
+
 bool CUnixSetupManager::WriteRecordAndLog()
 {
     bool written = true;
@@ -297,7 +345,7 @@ bool CUnixSetupManager::WriteRecordAndLog()
         WriteVersionRecord(record);
         written = QFileInfo(record).isFile();
     }
-    return WriteTextFile(GeneratedPath(QFileInfo(m_installLog).fileName()), InstallLogText()) && written;
+    return WriteGenerated(QFileInfo(m_installLog).fileName(), InstallLogText()) && written;
 }
 
 void CUnixSetupManager::StageTree(TreeStaging &staging) const
@@ -345,33 +393,37 @@ bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &te
     return false;
 }
 
-void CUnixSetupManager::InstallWithPassword(const QStringList &platformPackages)
+void CUnixSetupManager::Install()
 {
     m_unpacked.clear();
-    if (!CheckPassword()) {
-        Refuse(GetText(736));
+    if (!StartAsRoot())
         return;
-    }
-    m_failedSteps.clear();
     // The installation folder, with any missing parents, is made when the packages are placed.
     CSetupManager::Install();
     RecoverInterruptedRun();
-    m_packages << platformPackages;
+    m_packages << PlatformPackageUrls();
     StartDownloads();
 }
 
-void CUnixSetupManager::UninstallWithPassword()
+void CUnixSetupManager::Uninstall()
 {
-    if (!CheckPassword()) {
-        Refuse(GetText(736));
+    if (!StartAsRoot())
         return;
-    }
-    m_failedSteps.clear();
     CreateTempDir();
     RecoverInterruptedRun();
     CSetupManager::Uninstall();
     m_result = m_failedSteps.isEmpty() ? RunResult::Succeeded : RunResult::Failed;
     FinishWithMessage(GetText(m_failedSteps.isEmpty() ? 737 : 738));
+}
+
+bool CUnixSetupManager::StartAsRoot()
+{
+    if (!CheckPassword()) {
+        Refuse(GetText(736));
+        return false;
+    }
+    m_failedSteps.clear();
+    return true;
 }
 
 void CUnixSetupManager::RecoverInterruptedRun()

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // What Linux and macOS share: the workflow's file operations as shell commands run with
 // administrator rights through sudo, and the record of the installation folder under /usr/local.
 class CUnixSetupManager : public CSetupManager
@@ -20,6 +18,15 @@ class CUnixSetupManager : public CSetupManager
 public:
     CUnixSetupManager();
     ~CUnixSetupManager() override;
+
+    // The password first, then what a killed run left half done is undone; an installation then
+    // adds the platform's packages to the common ones.
+    void Install() override;
+    void Uninstall() override;
+    void Finish(bool success) override;
+    // Root removes by globs and paths below the installation folder, so only where nobody else can
+    // swap it.
+    void Cleanup() override;
 
     // The last answer of the password dialog; it only ever travels on sudo's standard input.
     QString m_password;
@@ -73,10 +80,23 @@ protected:
 
     bool IsOwnFolder(const QString &path) const override;
     bool MakeOwnFolder(const QString &path) const override;
-    // The platform's Install() and Uninstall(): the password first, then what a killed run left half
-    // done is undone; an installation then adds the platform's packages to the common ones.
-    void InstallWithPassword(const QStringList &platformPackages);
-    void UninstallWithPassword();
+    // An application's own packages and icon serve it alone, the drivers' package the drivers; the
+    // platform's other packages serve every application, like the common ones.
+    PackageOwner OwnerOf(const QString &url) const override;
+    // The URL of a package of the platform's folder on the server.
+    virtual QString PackageUrl(const QString &name) const = 0;
+    // The URLs of the packages and the icon that serve the application alone.
+    virtual QStringList ProductUrls(ProductId id) const = 0;
+    // The script that removes, as root, what the chosen parts replace.
+    virtual QString CleanupScriptText() const = 0;
+    // What the clean-up does after its script, as the user who runs the installer.
+    virtual void AfterCleanupScript();
+    // The packages of those unpacked into the stage in this run that lack what they must bring:
+    // they count as not placed.
+    virtual QStringList LackingPackages(const QStringList &unpacked);
+    // Puts the new installation together and switches to it; false, with the reason set and
+    // nothing changed, when that could not be done whole or a stop came first.
+    virtual bool Commit() = 0;
     // The tools that the scripts run as root can count on.
     virtual ScriptDialect Dialect() const;
     // The install log's text: "Path=" and the installation folder, what was accepted of the
@@ -88,6 +108,8 @@ protected:
     // and closed to everybody else.
     QString ScriptFolder() const;
     QString GeneratedPath(const QString &name) const;
+    // Writes a generated file of that name into the folder for the generated files.
+    bool WriteGenerated(const QString &name, const QString &text) const;
     // The version record (when applications are chosen) and the install log, written for the switch
     // to put in place; false when one of them is not whole.
     bool WriteRecordAndLog();
@@ -99,16 +121,16 @@ protected:
     bool SwitchTo(const QList<SwitchEntry> &entries, const QStringList &afterwards);
     // Removes this run's stage folders, undoing first a switch that a killed run left half done.
     bool Recover();
-    // The end of a staged run: when it went well so far, the new installation is put together and
-    // switched to by commit; otherwise what it staged is removed. Then the report.
-    void FinishStaged(bool success, const std::function<bool()> &commit);
     // Runs the script that puts the new installation together in its stages (once its generated
     // files are written) and, unless a stop came first, switches to it. False, with the reason
     // set, the stages removed and nothing changed, when either could not be done whole.
     bool SwitchWhenWhole(bool written, const QString &assembly, const QList<SwitchEntry> &entries,
                          const QStringList &afterwards);
-    // Every stage folder that a run of this platform may make.
-    virtual QStringList StageFolders() const;
+    // Every stage folder that a run of this platform may make: beside the installation, the one it
+    // moves from, and the system folders.
+    QStringList StageFolders() const;
+    // The folders outside the installation in which a run of this platform replaces places.
+    virtual QStringList SystemFolders() const = 0;
 
     // The file names of the packages that root has unpacked into the stage in this run.
     QStringList m_unpacked;
@@ -119,6 +141,9 @@ private:
     static bool WaitFor(QProcess &process, int msecs);
     static bool WriteScript(const QString &path, const QString &text);
     void MakeScriptFolder();
+    // The password for root's steps, and a fresh list of what they could not do; without the
+    // password the run is refused.
+    bool StartAsRoot();
     void RecoverInterruptedRun();
     bool FailUnchanged(int reasonRow);
     bool AnyStageLeft() const;

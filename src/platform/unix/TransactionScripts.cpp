@@ -63,6 +63,11 @@ QString StageFolder(const QString &folder)
     return folder + QStringLiteral("/.HxStage.") + g_brandTitle;
 }
 
+QString StagedPath(const QString &path)
+{
+    return StageFolder(QFileInfo(path).path()) + QStringLiteral("/new/") + QFileInfo(path).fileName();
+}
+
 QStringList StageFoldersOf(const QList<SwitchEntry> &entries)
 {
     QStringList stages;
@@ -72,6 +77,30 @@ QStringList StageFoldersOf(const QList<SwitchEntry> &entries)
             stages << stage;
     }
     return stages;
+}
+
+QStringList FreshStageFoldersOf(const QList<SwitchEntry> &entries, const QString &inst)
+{
+    QStringList stages = StageFoldersOf(entries);
+    stages.removeAll(StageFolder(QFileInfo(inst).path()));
+    return stages;
+}
+
+QStringList TreeStartLines(const TreeStaging &staging, ScriptDialect dialect)
+{
+    const QString earlier = ShellWord(staging.earlier);
+    const QString tree = QStringLiteral("\"$tree\"");
+    const QString name = ShellWord(QFileInfo(staging.inst).fileName());
+    // Closed first, so that nobody else can change it while it is read; the new tree shares the
+    // files it keeps (links of the same files, never written through, or clones where a Mac's file
+    // system can), or copies them from another file system.
+    const QString share = dialect == ScriptDialect::Gnu ? QStringLiteral("cp -al") : QStringLiteral("cp -pPRc");
+    return { QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(earlier),
+             QStringLiteral("    { lock %1 && { %4 -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
+                 .arg(earlier, tree, name, share),
+             QStringLiteral("else"),
+             QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name),
+             QStringLiteral("fi") };
 }
 
 QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, ScriptDialect dialect)

@@ -14,6 +14,8 @@
 
 // The stage folder of the places inside folder.
 QString StageFolder(const QString &folder);
+// Where the place at path waits in its stage ("new") until the switch.
+QString StagedPath(const QString &path);
 
 // A package that root unpacks into the stage beside the installation: the downloaded file (in a
 // folder that only the user and root can change) and its file name.
@@ -48,6 +50,10 @@ struct SwitchEntry
     bool staged;
 };
 
+// The lines of an assembly script that start the new tree "$tree" from the earlier installation
+// where that is a folder, and empty otherwise.
+QStringList TreeStartLines(const TreeStaging &staging, ScriptDialect dialect);
+
 // Makes the installation's stage fresh (with "pkg", "new" and "old"), then unpacks each package
 // into "pkg/<name>" and refuses anything but plain files and folders there, and any set-ID bit. Prints the name of each package that it could not unpack.
 QString UnpackScript(const QString &inst, const QList<StagedPackage> &packages, ScriptDialect dialect);
@@ -70,3 +76,6 @@ QString RecoveryScript(const QString &journal, const QStringList &stages);
 
 // The stage folders of the entries, each once, in order.
 QStringList StageFoldersOf(const QList<SwitchEntry> &entries);
+// Those but the stage of the installation folder inst, which holds the unpacked packages already:
+// the assembly makes each of them fresh.
+QStringList FreshStageFoldersOf(const QList<SwitchEntry> &entries, const QString &inst);

@@ -1,5 +1,6 @@
 #include "platform/unix/UnixScripts.h"
 
+#include "catalogue/state/SetupState.h"
 #include "platform/unix/ShellQuote.h"
 
 namespace {
@@ -112,6 +113,11 @@ QStringList ScriptHeader(int functions, ScriptDialect dialect)
     return lines;
 }
 
+QString IconUrl(const char *download)
+{
+    return g_serverUrl + QString::fromLatin1(download).arg(g_brandFolder);
+}
+
 QString RootCopyCommand(const QString &from, const QString &to, ScriptDialect dialect)
 {
     if (dialect == ScriptDialect::Gnu)
@@ -119,6 +125,19 @@ QString RootCopyCommand(const QString &from, const QString &to, ScriptDialect di
     return ShellCommand(QStringLiteral("{ [ ! -L \"%2\" ] || rm -f -- \"%2\"; } && [ ! -d \"%2\" ] && "
                                        "install -m 644 -o 0 -g 0 -- \"%1\" \"%2\""),
                         from, to);
+}
+
+QStringList RemoveLines(const QStringList &paths)
+{
+    // One rm for the whole list: the paths stay one to a line, and what is still there after a
+    // failure is named.
+    QStringList lines;
+    if (paths.isEmpty())
+        return lines;
+    lines << QStringLiteral("remove \\");
+    for (int index = 0; index < paths.size(); ++index)
+        lines << QStringLiteral("    ") + paths.at(index) + (index + 1 < paths.size() ? QStringLiteral(" \\") : QString());
+    return lines;
 }
 
 QString CleanupScript(const QString &inst, const QStringList &paths, ScriptDialect dialect)
@@ -129,13 +148,6 @@ QString CleanupScript(const QString &inst, const QStringList &paths, ScriptDiale
           << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(i)
           << QStringLiteral("    lock %1 || failed %1").arg(i)
           << QStringLiteral("fi");
-    // One rm for the whole list: the paths stay one to a line, and what is still there after a
-    // failure is named.
-    if (!paths.isEmpty()) {
-        lines << QStringLiteral("remove \\");
-        for (int index = 0; index < paths.size(); ++index)
-            lines << QStringLiteral("    ") + paths.at(index) + (index + 1 < paths.size() ? QStringLiteral(" \\") : QString());
-    }
-    lines << QString() << QStringLiteral("exit \"$status\"");
+    lines << RemoveLines(paths) << QString() << QStringLiteral("exit \"$status\"");
     return lines.join(QLatin1Char('\n'));
 }

@@ -24,9 +24,16 @@ enum class ScriptDialect { Gnu, Bsd };
 // "#!/bin/sh", an empty line, "status=0" and the chosen functions.
 QStringList ScriptHeader(int functions, ScriptDialect dialect = ScriptDialect::Gnu);
 
+// The URL of an application's icon on the server, from its path there with "%1" for the brand's
+// folder.
+QString IconUrl(const char *download);
+
 // The command that copies from to the file to as root's, readable by everybody; a link at to is
 // replaced, never followed.
 QString RootCopyCommand(const QString &from, const QString &to, ScriptDialect dialect);
+
+// One remove for the paths (shell words, globs allowed), one to a line; nothing for none.
+QStringList RemoveLines(const QStringList &paths);
 
 // The clean-up script: the installation folder inst made root's again where it exists, then one
 // remove for the paths (shell words, globs allowed), one to a line.

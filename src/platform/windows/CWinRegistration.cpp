@@ -47,7 +47,7 @@ void CWinRegistration::WriteRegistration(const QString &installDir, const QList<
     const QString dir = QString(installDir).replace(QLatin1Char('/'), QLatin1Char('\\'));
     const QString folder = dir + QLatin1Char('\\');
     for (const DocumentType &type : g_documentTypes) {
-        if (g_products[type.id].selectedName.isEmpty() && !along.contains(type.id))
+        if (!IsChosen(type.id) && !along.contains(type.id))
             continue;
         RegisterFileType(WinRoot::LocalMachine, folder, QLatin1String(type.progId), QLatin1String(type.executable),
                          QLatin1String(type.extension), tr(type.description), icon);
@@ -74,7 +74,7 @@ void CWinRegistration::RemoveRegistration()
     m_registry.RegDelete(WinRoot::LocalMachine, tr("SOFTWARE\\Classes\\HxInstallLog"));
     m_registry.RegDelete(WinRoot::LocalMachine, UninstallKey());
     for (const DocumentType &type : g_documentTypes) {
-        if (!g_products[type.id].selectedName.isEmpty())
+        if (IsChosen(type.id))
             UnregisterFileType(WinRoot::LocalMachine, QLatin1String(type.progId), QLatin1String(type.executable),
                                QLatin1String(type.extension));
     }

@@ -35,11 +35,6 @@ constexpr WinApp g_winApps[] = {
     { Rigkit, { "Rigkit.zip", nullptr }, "/Rigkit.exe", false },
 };
 
-bool IsSelected(ProductId id)
-{
-    return !g_products[id].selectedName.isEmpty();
-}
-
 std::wstring Native(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
@@ -90,7 +85,7 @@ QStringList CWinSetupManager::PlatformPackageUrls() const
     if (g_installApps) {
         urls << base + tr("Qt.zip") << base + tr("Misc.zip");
         for (const WinApp &app : g_winApps) {
-            if (!IsSelected(app.id))
+            if (!IsChosen(app.id))
                 continue;
             for (const char *package : app.packages) {
                 if (package)
@@ -297,7 +292,7 @@ QList<ProductId> CWinSetupManager::TakenAlong() const
     if (m_movedFrom.isEmpty())
         return along;
     for (const WinApp &app : g_winApps) {
-        if (!IsSelected(app.id) && QFileInfo(m_installDir + QLatin1String(app.executable)).isFile())
+        if (!IsChosen(app.id) && QFileInfo(m_installDir + QLatin1String(app.executable)).isFile())
             along << app.id;
     }
     return along;
@@ -394,7 +389,7 @@ bool CWinSetupManager::IsReplaced(const QFileInfo &entry) const
         if (folder && (is(tr("Qt")) || is(tr("Drivers")) || is(tr("System"))))
             return true;
         for (const WinApp &app : g_winApps) {
-            if (!IsSelected(app.id))
+            if (!IsChosen(app.id))
                 continue;
             if (!folder && is(QLatin1String(app.executable + 1)))
                 return true;
@@ -413,7 +408,7 @@ void CWinSetupManager::RemoveShortcuts()
         return;
     const QString desktop = Desktop();
     for (const WinApp &app : g_winApps) {
-        if (app.hasShortcut && IsSelected(app.id) && CWinShortcuts::IsLinkName(g_products[app.id].selectedName))
+        if (app.hasShortcut && IsChosen(app.id) && CWinShortcuts::IsLinkName(g_products[app.id].selectedName))
             QFile::remove(desktop + tr("/%1.lnk").arg(g_products[app.id].selectedName));
     }
 }

@@ -75,7 +75,7 @@ void CWinShortcuts::CreateShortcuts(const QList<ProductId> &along)
     const QString desktop = QDir::fromNativeSeparators(QString::fromStdWString(m_system.DesktopFolder()));
     for (const ShortcutApp &app : g_shortcutApps) {
         const ProductInfo &product = g_products[app.id];
-        const QString &name = product.selectedName.isEmpty() && along.contains(app.id) ? product.name : product.selectedName;
+        const QString &name = !IsChosen(app.id) && along.contains(app.id) ? product.name : product.selectedName;
         if (!IsLinkName(name))
             continue;
         const int appIcon = app.id == SkyVo ? (g_brandIndex == SkyVoSecondIconBrand ? 1 : 0) : icon;

@@ -577,7 +577,7 @@ void tst_CMacSetupManager::partialAssemblies()
     staging.tree = tree;
     staging.setup = staging.libraries = staging.fmod = installApps;
     staging.drivers = drivers;
-    for (const MacPlace &place : MacPlacesOf(staging.libraries, staging.fmod, staging.drivers))
+    for (const MacPlace &place : MacPlacesOf(staging.SharedParts()))
         staging.places << place.path;
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));

@@ -22,6 +22,17 @@
 // backslash, and a place marker of QString::arg.
 static const QString g_nastyName = QStringLiteral("my \"show\" $HOME `id` a\\b %2");
 
+// What the platforms share, without a platform: no packages, clean-up or commit of its own.
+class CBareUnixManager : public CUnixSetupManager
+{
+protected:
+    QString PackageUrl(const QString &name) const override { return name; }
+    QStringList ProductUrls(ProductId) const override { return {}; }
+    QString CleanupScriptText() const override { return {}; }
+    QStringList SystemFolders() const override { return {}; }
+    bool Commit() override { return false; }
+};
+
 class tst_CUnixSetupManager : public QObject
 {
     Q_OBJECT
@@ -93,7 +104,7 @@ void tst_CUnixSetupManager::commands()
         QVERIFY2(script.open(QIODevice::WriteOnly) && script.write("#!/bin/sh\n") == 10, qPrintable(script.errorString()));
     }
 
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     switch (command) {
     case MakeDirCmd: manager.MakeDir(a + QStringLiteral("/b/c")); break;
     case RemoveDirCmd: manager.RemoveDir(a); break;
@@ -142,7 +153,7 @@ void tst_CUnixSetupManager::runnerReportsStatusAndGivesNoInput()
     sudo.RunCommands();
     if (sudoPassword.isValid())
         sudo.SetPassword(sudoPassword.toString());
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     manager.m_password = QStringLiteral("S3cret");
     QByteArray written;
 
@@ -155,7 +166,7 @@ void tst_CUnixSetupManager::scriptFailuresAreReported()
 {
     FakeRoot rig;
     QVERIFY(rig.IsValid());
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     const auto write = [&rig](const QString &name, const QByteArray &text) {
         QFile file(rig.dir.filePath(name));
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
@@ -178,7 +189,7 @@ void tst_CUnixSetupManager::plantedScriptIsNeverRun()
 {
     FakeRoot rig;
     QVERIFY(rig.IsValid());
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     manager.m_tempDir = rig.dir.filePath(QStringLiteral("temp"));
     manager.CreateTempDir();
     const QString planted = rig.dir.filePath(QStringLiteral("planted.sh"));
@@ -201,7 +212,7 @@ void tst_CUnixSetupManager::windowLivesWhileRootWorks()
     FakeSudo sudo;
     QVERIFY(sudo.IsValid());
     sudo.RunCommands();
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     int ticks = 0;
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -239,7 +250,7 @@ void tst_CUnixSetupManager::checkPassword()
     QVERIFY(sudo.IsValid());
     if (sudoPassword.isValid())
         sudo.SetPassword(sudoPassword.toString());
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     DialogAnswerer answerer(answers);
 
     QCOMPARE(manager.CheckPassword(), accepted);
@@ -276,7 +287,7 @@ void tst_CUnixSetupManager::loadInstallDir()
     QFETCH(QString, previous);
     QTemporaryDir dir;
     QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     QCOMPARE(manager.m_installLog, QStringLiteral("/usr/local/Halvexa.log"));
     manager.m_installLog = dir.filePath(QStringLiteral("Halvexa.log"));
     if (content.isValid()) {
@@ -297,7 +308,7 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
         QSKIP("needs root: the log is put in place as root's");
     FakeRoot rig;
     QVERIFY(rig.IsValid());
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     manager.m_tempDir = rig.dir.filePath(QStringLiteral("temp"));
     manager.m_installLog = rig.dir.filePath(QStringLiteral("log ") + g_nastyName);
     manager.m_installDir = QStringLiteral("/opt/") + g_nastyName;
@@ -313,7 +324,7 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
     manager.m_installLog = rig.dir.filePath(QStringLiteral("missing folder/Halvexa.log"));
     manager.SaveInstallDir();
     QCOMPARE(manager.m_failedSteps, QStringList { QStringLiteral("Halvexa.log") });
-    CUnixSetupManager next;
+    CBareUnixManager next;
     next.m_installLog = rig.dir.filePath(QStringLiteral("log ") + g_nastyName);
     next.LoadInstallDir();
     QCOMPARE(next.m_previousDir, manager.m_installDir);
@@ -323,7 +334,7 @@ void tst_CUnixSetupManager::saveInstallDirRoundTrip()
 // and the next run reads them back; a run from an older or unsigned listing never lowers them.
 void tst_CUnixSetupManager::installLogKeepsAcceptedManifest()
 {
-    struct CLogManager : CUnixSetupManager
+    struct CLogManager : CBareUnixManager
     {
         using CUnixSetupManager::InstallLogText;
     };
@@ -412,7 +423,7 @@ void tst_CUnixSetupManager::tempDirIsPrivate()
     FakeSudo sudo;
     QVERIFY(sudo.IsValid());
     sudo.RunCommands();
-    CUnixSetupManager manager;
+    CBareUnixManager manager;
     manager.m_tempDir = fixed;
 
     manager.CreateTempDir();

@@ -55,38 +55,20 @@ CLinuxSetupManager::CLinuxSetupManager()
 
 CLinuxSetupManager::~CLinuxSetupManager() = default;
 
-void CLinuxSetupManager::Install()
-{
-    InstallWithPassword(PlatformPackageUrls());
-}
-
-PackageOwner CLinuxSetupManager::OwnerOf(const QString &url) const
-{
-    for (const LinuxApp &app : g_linuxApps) {
-        if (url == LinuxPackageUrl(QLatin1String(app.package)) || url == LinuxIconUrl(app))
-            return PackageOwner::OfProduct(app.id);
-    }
-    if (url == LinuxPackageUrl(QStringLiteral("Vizo.zip")) || url == LinuxPackageUrl(QStringLiteral("Vizo_Data.zip")))
-        return PackageOwner::OfProduct(Vizo);
-    if (url == LinuxPackageUrl(QStringLiteral("Drivers.zip")))
-        return { PackageOwner::Drivers };
-    // Qt.zip and Setup.zip serve every application, like the common packages.
-    return CUnixSetupManager::OwnerOf(url);
-}
-
 QStringList CLinuxSetupManager::PlatformPackageUrls() const
 {
     return LinuxPackageUrls();
 }
 
-void CLinuxSetupManager::Uninstall()
+QString CLinuxSetupManager::PackageUrl(const QString &name) const
 {
-    UninstallWithPassword();
+    return LinuxPackageUrl(name);
 }
 
-void CLinuxSetupManager::Finish(bool success)
+QStringList CLinuxSetupManager::ProductUrls(ProductId id) const
 {
-    FinishStaged(success, [this] { return Commit(); });
+    // Qt.zip and Setup.zip serve every application.
+    return LinuxProductUrls(id);
 }
 
 bool CLinuxSetupManager::Commit()
@@ -142,7 +124,7 @@ LinuxStaging CLinuxSetupManager::Staging() const
     }
     for (const LinuxApp &app : g_linuxApps) {
         // A moved installation takes the launchers and entries of what it already held along.
-        if (IsSelected(app.id)
+        if (IsChosen(app.id)
             || (moves && g_installApps && QFileInfo(staging.movedFrom + QLatin1Char('/') + QLatin1String(app.executable)).isFile()))
             staging.apps << app.id;
     }
@@ -210,29 +192,23 @@ bool CLinuxSetupManager::WriteGeneratedFiles(const LinuxStaging &staging)
     if (g_installApps) {
         for (const LinuxApp &app : g_linuxApps) {
             if (staging.apps.contains(app.id))
-                written = WriteDesktopEntry(app)
-                    && WriteLauncher(GeneratedPath(QLatin1String(app.launcher)), QLatin1String(app.executable)) && written;
+                written = WriteDesktopEntry(app) && WriteLauncher(QLatin1String(app.launcher), QLatin1String(app.executable))
+                    && written;
         }
-        written = WriteLauncher(GeneratedPath(g_setupBaseName + QStringLiteral(".sh")), g_setupBaseName) && written;
+        written = WriteLauncher(g_setupBaseName + QStringLiteral(".sh"), g_setupBaseName) && written;
     }
     if (staging.drivers)
         written = WriteUdevRules() && written;
     if (staging.recordStaged)
-        written = WriteTextFile(GeneratedPath(QFileInfo(m_packageRecord).fileName()),
-                                QString::fromUtf8(PackageRecordAfterRun().Text())) && written;
+        written = WriteGenerated(QFileInfo(m_packageRecord).fileName(), QString::fromUtf8(PackageRecordAfterRun().Text()))
+            && written;
     return WriteRecordAndLog() && written;
 }
 
-QStringList CLinuxSetupManager::StageFolders() const
+QStringList CLinuxSetupManager::SystemFolders() const
 {
-    QStringList stages = CUnixSetupManager::StageFolders();
-    for (const QString &folder : { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/share/applications"),
-                                   QStringLiteral("/usr/bin"), QStringLiteral("/usr/share/doc/") + g_brandTitle,
-                                   QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/usr/local") }) {
-        if (!stages.contains(StageFolder(folder)))
-            stages << StageFolder(folder);
-    }
-    return stages;
+    return { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/share/applications"), QStringLiteral("/usr/bin"),
+             QStringLiteral("/usr/share/doc/") + g_brandTitle, QStringLiteral("/etc/udev/rules.d"), QStringLiteral("/usr/local") };
 }
 
 void CLinuxSetupManager::CountSpace(CDiskSpaceCheck &space) const
@@ -245,28 +221,22 @@ void CLinuxSetupManager::CountSpace(CDiskSpaceCheck &space) const
     CountOutsideTree(space, LinuxPackageUrl(QStringLiteral("Drivers.zip")), lib, false);
 }
 
-void CLinuxSetupManager::Cleanup()
+QString CLinuxSetupManager::CleanupScriptText() const
 {
-    // Root removes by globs and paths below the folder: only where nobody else can swap it.
-    if (!IsTrustedPath(m_installDir)) {
-        m_failedSteps << QFileInfo(m_installDir).fileName();
-        return;
-    }
-    CreateTempDir();
-    WriteAndRunScript(QStringLiteral("cleanup.sh"), LinuxCleanupScript(m_installDir));
+    return LinuxCleanupScript(m_installDir);
 }
 
 bool CLinuxSetupManager::WriteUdevRules()
 {
-    return WriteTextFile(GeneratedPath(LinuxUdevRulesName()), LinuxUdevRules());
+    return WriteGenerated(LinuxUdevRulesName(), LinuxUdevRules());
 }
 
 bool CLinuxSetupManager::WriteDesktopEntry(const LinuxApp &app)
 {
-    return WriteTextFile(GeneratedPath(QLatin1String(app.desktopFile)), LinuxDesktopEntry(app, m_installDir));
+    return WriteGenerated(QLatin1String(app.desktopFile), LinuxDesktopEntry(app, m_installDir));
 }
 
-bool CLinuxSetupManager::WriteLauncher(const QString &path, const QString &executable)
+bool CLinuxSetupManager::WriteLauncher(const QString &name, const QString &executable)
 {
-    return WriteTextFile(path, LinuxLauncher(m_installDir, executable));
+    return WriteGenerated(name, LinuxLauncher(m_installDir, executable));
 }

@@ -17,22 +17,21 @@ public:
     CLinuxSetupManager();
     ~CLinuxSetupManager() override;
 
-    void Finish(bool success) override;
-    void Cleanup() override;
-    void Install() override;
-    void Uninstall() override;
-
     bool WriteUdevRules();
     bool WriteDesktopEntry(const LinuxApp &app);
-    bool WriteLauncher(const QString &path, const QString &executable);
+    // The launcher of that name for the executable, among the generated files.
+    bool WriteLauncher(const QString &name, const QString &executable);
 
     // The record of the placed packages: "/usr/local/" followed by the brand title and ".packages".
     QString m_packageRecord;
 
 protected:
     QStringList PlatformPackageUrls() const override;
-    PackageOwner OwnerOf(const QString &url) const override;
-    QStringList StageFolders() const override;
+    QString PackageUrl(const QString &name) const override;
+    QStringList ProductUrls(ProductId id) const override;
+    QString CleanupScriptText() const override;
+    bool Commit() override;
+    QStringList SystemFolders() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;
     CPackageRecord ReadPackageRecord() const override;
     QString PlacedPath(const QString &url, const QString &entry) const override;
@@ -43,7 +42,4 @@ private:
     bool WriteGeneratedFiles(const LinuxStaging &staging);
     // The generated files and links of the staging that hold exactly their new state already.
     QStringList InPlace(const LinuxStaging &staging) const;
-    // Puts the new installation together and switches to it; false, with the reason set and
-    // nothing changed, when that could not be done whole or a stop came first.
-    bool Commit();
 };

@@ -99,11 +99,11 @@ QStringList TreeCleanupPaths(const QString &i)
             paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
         paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
         for (const LinuxApp &app : g_linuxApps) {
-            if (IsSelected(app.id))
+            if (IsChosen(app.id))
                 paths << QStringLiteral("%1/%2").arg(i, QLatin1String(app.executable))
                       << QStringLiteral("%1/%2").arg(i, QLatin1String(app.launcher));
         }
-        if (IsSelected(Vizo))
+        if (IsChosen(Vizo))
             paths << QStringLiteral("%1/Vizo").arg(i) << QStringLiteral("%1/Vizo_Data").arg(i);
         paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName))
               << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".sh")));
@@ -115,19 +115,20 @@ QStringList TreeCleanupPaths(const QString &i)
 
 } // namespace
 
-bool IsSelected(ProductId id)
-{
-    return !g_products[id].selectedName.isEmpty();
-}
-
 QString LinuxPackageUrl(const QString &name)
 {
     return g_serverUrl + QStringLiteral("Lin/") + name;
 }
 
-QString LinuxIconUrl(const LinuxApp &app)
+QStringList LinuxProductUrls(ProductId id)
 {
-    return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+    for (const LinuxApp &app : g_linuxApps) {
+        if (app.id == id)
+            return { LinuxPackageUrl(QLatin1String(app.package)), IconUrl(app.iconDownload) };
+    }
+    if (id == Vizo)
+        return { LinuxPackageUrl(QStringLiteral("Vizo.zip")), LinuxPackageUrl(QStringLiteral("Vizo_Data.zip")) };
+    return {};
 }
 
 QStringList LinuxPackageUrls()
@@ -135,13 +136,10 @@ QStringList LinuxPackageUrls()
     QStringList urls;
     if (g_installApps) {
         urls << LinuxPackageUrl(QStringLiteral("Qt.zip"));
-        for (const LinuxApp &app : g_linuxApps) {
-            if (!IsSelected(app.id))
-                continue;
-            urls << LinuxPackageUrl(QLatin1String(app.package)) << LinuxIconUrl(app);
+        for (int id = 0; id < ProductCount; ++id) {
+            if (IsChosen(ProductId(id)))
+                urls << LinuxProductUrls(ProductId(id));
         }
-        if (IsSelected(Vizo))
-            urls << LinuxPackageUrl(QStringLiteral("Vizo.zip")) << LinuxPackageUrl(QStringLiteral("Vizo_Data.zip"));
         urls << LinuxPackageUrl(QStringLiteral("Setup.zip"));
     }
     if (g_installDrivers)
@@ -157,8 +155,7 @@ QString LinuxDesktopEntry(const LinuxApp &app, const QString &inst)
                QStringLiteral("Type=Application"),
                QStringLiteral("Terminal=false"),
                // An application that a moved installation takes along keeps its name of the brand file.
-               QStringLiteral("Name=") + DesktopString(g_products[app.id].selectedName.isEmpty() ? g_products[app.id].name
-                                                                                              : g_products[app.id].selectedName),
+               QStringLiteral("Name=") + DesktopString(IsChosen(app.id) ? g_products[app.id].selectedName : g_products[app.id].name),
                QStringLiteral("Exec=") + DesktopExec(inst + QLatin1Char('/') + QLatin1String(app.launcher)),
                QStringLiteral("Icon=") + DesktopString(inst + QLatin1Char('/') + QLatin1String(app.iconFile)),
                QStringLiteral("Categories=GNOME;Application;Graphics;Other;"),
@@ -225,7 +222,7 @@ QString LinuxCleanupScript(const QString &inst)
     paths << TreeCleanupPaths(ShellWord(inst));
     if (g_installApps) {
         for (const LinuxApp &app : g_linuxApps) {
-            if (IsSelected(app.id))
+            if (IsChosen(app.id))
                 paths << In(g_bin, QLatin1String(app.launcher)) << In(g_applications, QLatin1String(app.desktopFile));
         }
     }
@@ -281,7 +278,6 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     const QString i = ShellWord(inst);
     const QString name = ShellWord(QFileInfo(inst).fileName());
     const QString tree = QStringLiteral("\"$tree\"");
-    const auto stageOf = [](const QString &path) { return StageFolder(QFileInfo(path).path()); };
     const QString ownStage = StageFolder(QFileInfo(inst).path());
     // Whether the file at path is to be written anew, and whether the package is placed in this run.
     const auto Changes = [&staging](const QString &path) { return !staging.inPlace.contains(path); };
@@ -296,11 +292,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     } else if (staging.tree) {
         replaced = TreeCleanupPaths(tree);
     }
-    QStringList freshStages;
-    for (const QString &stage : StageFoldersOf(LinuxSwitchEntries(staging))) {
-        if (stage != ownStage)
-            freshStages << stage;
-    }
+    const QStringList freshStages = FreshStageFoldersOf(LinuxSwitchEntries(staging), inst);
     // Only the functions that the script uses.
     int functions = FailedFunction | PutFunction;
     if (staging.tree && !staging.earlier.isEmpty())
@@ -328,22 +320,10 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     if (staging.tree) {
         lines << QString() << QStringLiteral("# The earlier installation is where the new one starts: what this run does not replace stays.");
         if (!staging.earlier.isEmpty())
-            // Closed first, so that nobody else can change it while it is read; the new tree shares the
-            // files it keeps (links of the same files, never written through), or copies them from
-            // another file system.
-            lines << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(ShellWord(staging.earlier))
-                  << QStringLiteral("    { lock %1 && { cp -al -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
-                         .arg(ShellWord(staging.earlier), tree, name)
-                  << QStringLiteral("else")
-                  << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name)
-                  << QStringLiteral("fi");
+            lines << TreeStartLines(staging, ScriptDialect::Gnu);
         else
             lines << QStringLiteral("mkdir -- %1 || failed %2").arg(tree, name);
-        if (!replaced.isEmpty()) {
-            lines << QStringLiteral("remove \\");
-            for (int index = 0; index < replaced.size(); ++index)
-                lines << QStringLiteral("    ") + replaced.at(index) + (index + 1 < replaced.size() ? QStringLiteral(" \\") : QString());
-        }
+        lines << RemoveLines(replaced);
         for (const QString &package : staging.packages)
             lines << QStringLiteral("place \"$stage/pkg/%1\" %2 || failed %3").arg(ShellEscape(package), tree, ShellWord(package));
         if (g_installApps) {
@@ -357,7 +337,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
                 if (Places(QLatin1String(app.package)))
                     lines << QStringLiteral("mode 755 %1/%2").arg(tree, QLatin1String(app.executable));
             }
-            if (IsSelected(Vizo) && Places(QStringLiteral("Vizo.zip")))
+            if (IsChosen(Vizo) && Places(QStringLiteral("Vizo.zip")))
                 lines << QStringLiteral("mode 755 %1/Vizo").arg(tree);
             const QString setup = ShellWord(g_setupBaseName);
             const QString setupSh = ShellWord(g_setupBaseName + QStringLiteral(".sh"));
@@ -378,7 +358,7 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
     if (g_installApps) {
         lines << QString();
         if (staging.qt) {
-            const QString qt = ShellWord(In(stageOf(g_qt), QStringLiteral("new/Qt")));
+            const QString qt = ShellWord(StagedPath(g_qt));
             lines << QStringLiteral("{ mv -- \"$stage/pkg/Qt.zip/Qt\" %1 &&").arg(qt)
                   << QStringLiteral("    chown -hR root:root %1 && chmod -R a-st,u=rwX,go=rX %1; } || failed Qt").arg(qt);
         }
@@ -388,35 +368,33 @@ QString LinuxAssembleScript(const LinuxStaging &staging)
             const QString d = QLatin1String(app.desktopFile);
             const QString l = QLatin1String(app.launcher);
             if (Changes(In(g_applications, d)))
-                lines << QStringLiteral("put 644 %1/%2 %3").arg(g, d, ShellWord(In(stageOf(In(g_applications, d)), QStringLiteral("new/") + d)));
+                lines << QStringLiteral("put 644 %1/%2 %3").arg(g, d, ShellWord(StagedPath(In(g_applications, d))));
             if (Changes(In(g_bin, l)))
-                lines << QStringLiteral("ln -s -- %1/%2 %3 || failed %2").arg(i, l, ShellWord(In(stageOf(In(g_bin, l)), QStringLiteral("new/") + l)));
+                lines << QStringLiteral("ln -s -- %1/%2 %3 || failed %2").arg(i, l, ShellWord(StagedPath(In(g_bin, l))));
         }
         if (Changes(In(DocFolder(), QStringLiteral("Manuals"))))
             lines << QStringLiteral("ln -s -- %1/Manuals %2 || failed Manuals")
-                         .arg(i, ShellWord(In(stageOf(In(DocFolder(), QStringLiteral("Manuals"))), QStringLiteral("new/Manuals"))));
+                         .arg(i, ShellWord(StagedPath(In(DocFolder(), QStringLiteral("Manuals")))));
     }
     if (staging.drivers) {
-        const QString libStage = In(stageOf(In(g_lib, QStringLiteral("x"))), QStringLiteral("new"));
         const QString rules = LinuxUdevRulesName();
         lines << QString();
         if (Changes(In(g_rulesFolder, rules)))
-            lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(rules), ShellWord(In(stageOf(In(g_rulesFolder, rules)), QStringLiteral("new/") + rules)));
+            lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(rules), ShellWord(StagedPath(In(g_rulesFolder, rules))));
         for (const char *library : g_driverLibraries)
-            lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(QLatin1String(library), ShellWord(In(libStage, QLatin1String(library))));
+            lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(QLatin1String(library), ShellWord(StagedPath(In(g_lib, QLatin1String(library)))));
         for (const auto &link : g_driverLinks)
             lines << QStringLiteral("ln -s -- %1 %2 || failed %3")
-                         .arg(In(g_lib, QLatin1String(link[1])), ShellWord(In(libStage, QLatin1String(link[0]))), QLatin1String(link[0]));
+                         .arg(In(g_lib, QLatin1String(link[1])), ShellWord(StagedPath(In(g_lib, QLatin1String(link[0])))), QLatin1String(link[0]));
     }
     const QString logName = QFileInfo(staging.log).fileName();
     lines << QString();
     if (staging.recordStaged) {
-        const QString recordName = QFileInfo(staging.record).fileName();
         lines << QStringLiteral("put 644 %1/%2 %3")
-                     .arg(g, ShellWord(recordName), ShellWord(In(stageOf(staging.record), QStringLiteral("new/") + recordName)));
+                     .arg(g, ShellWord(QFileInfo(staging.record).fileName()), ShellWord(StagedPath(staging.record)));
     }
     if (Changes(staging.log))
-        lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(In(stageOf(staging.log), QStringLiteral("new/") + logName)));
+        lines << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(logName), ShellWord(StagedPath(staging.log)));
     lines << QStringLiteral("rm -rf -- \"$stage/pkg\"")
           << QString()
           << QStringLiteral("exit \"$status\"");

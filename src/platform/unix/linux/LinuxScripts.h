@@ -25,11 +25,11 @@ extern const LinuxApp g_linuxApps[LinuxAppCount];
 
 // The texts of the Linux installation's generated files, built from the choices of the setup state;
 // temp and inst are the temporary and the installation folder.
-bool IsSelected(ProductId id);
 QStringList LinuxPackageUrls();
-// The URL of a package of the "Lin/" folder, and of an application's icon.
+// The URL of a package of the "Lin/" folder.
 QString LinuxPackageUrl(const QString &name);
-QString LinuxIconUrl(const LinuxApp &app);
+// The URLs of the packages and the icon that serve the application alone, in download order.
+QStringList LinuxProductUrls(ProductId id);
 QString LinuxDesktopEntry(const LinuxApp &app, const QString &inst);
 QString LinuxLauncher(const QString &inst, const QString &executable);
 QString LinuxUdevRulesName();

@@ -16,11 +16,6 @@ namespace {
 // A property list takes a few kilobytes; a larger one is not read.
 constexpr qint64 MaxPackagePlist = 1 << 20;
 
-bool Chosen(ProductId id)
-{
-    return !g_products[id].selectedName.isEmpty();
-}
-
 } // namespace
 
 CMacSetupManager::CMacSetupManager()
@@ -34,7 +29,13 @@ void CMacSetupManager::Install()
 {
     m_packagePlists.clear();
     m_taken.clear();
-    InstallWithPassword(PlatformPackageUrls());
+    CUnixSetupManager::Install();
+}
+
+void CMacSetupManager::Uninstall()
+{
+    m_taken.clear();
+    CUnixSetupManager::Uninstall();
 }
 
 QStringList CMacSetupManager::PlatformPackageUrls() const
@@ -42,26 +43,15 @@ QStringList CMacSetupManager::PlatformPackageUrls() const
     return MacPackageUrls();
 }
 
-void CMacSetupManager::Uninstall()
+QString CMacSetupManager::PackageUrl(const QString &name) const
 {
-    m_taken.clear();
-    UninstallWithPassword();
+    return MacPackageUrl(name);
 }
 
-PackageOwner CMacSetupManager::OwnerOf(const QString &url) const
+QStringList CMacSetupManager::ProductUrls(ProductId id) const
 {
-    for (const MacApp &app : g_macApps) {
-        if (url == MacPackageUrl(QLatin1String(app.package)) || url == MacIconUrl(app))
-            return PackageOwner::OfProduct(app.id);
-    }
-    if (url == MacPackageUrl(QStringLiteral("Vizo.zip")))
-        return PackageOwner::OfProduct(Vizo);
-    if (url == MacPackageUrl(QStringLiteral("Rigkit.zip")))
-        return PackageOwner::OfProduct(Rigkit);
-    if (url == MacPackageUrl(QStringLiteral("Drivers.zip")))
-        return { PackageOwner::Drivers };
-    // The libraries and Setup.zip serve every application, like the common packages.
-    return CUnixSetupManager::OwnerOf(url);
+    // The libraries and Setup.zip serve every application.
+    return MacProductUrls(id);
 }
 
 ScriptDialect CMacSetupManager::Dialect() const
@@ -74,14 +64,9 @@ Qt::CaseSensitivity CMacSetupManager::FolderNameCase() const
     return Qt::CaseInsensitive;
 }
 
-QStringList CMacSetupManager::StageFolders() const
+QStringList CMacSetupManager::SystemFolders() const
 {
-    QStringList stages = CUnixSetupManager::StageFolders();
-    for (const QString &folder : QStringList { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/local") } + MacLibraryParents()) {
-        if (!stages.contains(StageFolder(folder)))
-            stages << StageFolder(folder);
-    }
-    return stages;
+    return QStringList { QStringLiteral("/usr/local/lib"), QStringLiteral("/usr/local") } + MacLibraryParents();
 }
 
 void CMacSetupManager::CountSpace(CDiskSpaceCheck &space) const
@@ -108,24 +93,10 @@ QStringList CMacSetupManager::PlacePackages(const QStringList &files)
                 m_packagePlists.insert(QLatin1String(app.package), QString::fromUtf8(plist));
         }
     }
-    QStringList failed = CUnixSetupManager::PlacePackages(files);
-    // A package that unpacked without its application's program is a missing package: its
-    // application is withdrawn before anything is put together, so no bundle without a program is
-    // completed, placed or aliased, and the earlier one stays.
-    const QStringList lacking = WithoutTheirProgram(m_unpacked);
-    failed << lacking;
-    for (const QString &name : lacking)
-        m_unpacked.removeAll(name);
-    QStringList ordered;
-    for (const QString &file : files) {
-        const QString name = QFileInfo(file).fileName();
-        if (failed.contains(name) && !ordered.contains(name))
-            ordered << name;
-    }
-    return ordered;
+    return CUnixSetupManager::PlacePackages(files);
 }
 
-QStringList CMacSetupManager::WithoutTheirProgram(const QStringList &unpacked)
+QStringList CMacSetupManager::LackingPackages(const QStringList &unpacked)
 {
     QStringList checked;
     for (const QString &name : unpacked) {
@@ -145,11 +116,6 @@ QStringList CMacSetupManager::WithoutTheirProgram(const QStringList &unpacked)
             lacking << name;
     }
     return lacking;
-}
-
-void CMacSetupManager::Finish(bool success)
-{
-    FinishStaged(success, [this] { return Commit(); });
 }
 
 bool CMacSetupManager::Commit()
@@ -205,11 +171,11 @@ MacStaging CMacSetupManager::Staging()
     }
     if (g_installApps) {
         for (const MacApp &app : g_macApps) {
-            if (Chosen(app.id))
+            if (IsChosen(app.id))
                 staging.bundles << app.id;
         }
         for (const ProductId id : { Vizo, Rigkit }) {
-            if (Chosen(id))
+            if (IsChosen(id))
                 staging.bundles << id;
         }
     }
@@ -217,7 +183,7 @@ MacStaging CMacSetupManager::Staging()
     // stays and is reported.
     const QStringList owned = OwnedPlaces();
     m_taken.clear();
-    for (const MacPlace &place : MacPlacesOf(staging.libraries, staging.fmod, staging.drivers)) {
+    for (const MacPlace &place : MacPlacesOf(staging.SharedParts())) {
         const QFileInfo info(place.path);
         if ((!info.exists() && !info.isSymLink()) || owned.contains(place.path))
             m_taken << place.path;
@@ -240,15 +206,13 @@ bool CMacSetupManager::WriteGeneratedFiles(const MacStaging &staging)
     return WriteRecordAndLog() && written;
 }
 
-void CMacSetupManager::Cleanup()
+QString CMacSetupManager::CleanupScriptText() const
 {
-    // Root removes by globs and paths below the folder: only where nobody else can swap it.
-    if (!IsTrustedPath(m_installDir)) {
-        m_failedSteps << QFileInfo(m_installDir).fileName();
-        return;
-    }
-    CreateTempDir();
-    WriteAndRunScript(QStringLiteral("cleanup.sh"), MacCleanupScript(m_installDir, OwnedPlaces()));
+    return MacCleanupScript(m_installDir, OwnedPlaces());
+}
+
+void CMacSetupManager::AfterCleanupScript()
+{
     // The log goes on naming only what is still there: a place removed now may become another's.
     const QString log = ReadInstallLog();
     if (log.contains(QLatin1String("\nOwned=")) && InstallLogText() != log)
@@ -256,10 +220,9 @@ void CMacSetupManager::Cleanup()
     // The aliases lie on the desktop of the user who runs the installer, who may remove them
     // without root's rights.
     for (const MacApp &app : g_macApps) {
-        const QString &name = g_products[app.id].selectedName;
-        if (name.isEmpty())
+        if (!IsChosen(app.id))
             continue;
-        const QString alias = MacDesktopAlias(QDir::homePath(), name);
+        const QString alias = MacDesktopAlias(QDir::homePath(), g_products[app.id].selectedName);
         if (!QFile::remove(alias) && QFileInfo(alias).exists())
             m_failedSteps << QFileInfo(alias).fileName();
     }
@@ -316,6 +279,6 @@ QString CMacSetupManager::InstallLogText() const
 bool CMacSetupManager::WriteInfoPlist(const MacApp &app)
 {
     // The package's own keys are kept.
-    return WriteTextFile(GeneratedPath(QLatin1String(app.bundle) + QStringLiteral(".plist")),
-                         MacInfoPlist(app, m_packagePlists.value(QLatin1String(app.package))));
+    return WriteGenerated(QLatin1String(app.bundle) + QStringLiteral(".plist"),
+                          MacInfoPlist(app, m_packagePlists.value(QLatin1String(app.package))));
 }

@@ -20,8 +20,6 @@ public:
     CMacSetupManager();
     ~CMacSetupManager() override;
 
-    void Finish(bool success) override;
-    void Cleanup() override;
     void Install() override;
     void Uninstall() override;
     QStringList PlacePackages(const QStringList &files) override;
@@ -34,11 +32,21 @@ public:
 
 protected:
     QStringList PlatformPackageUrls() const override;
-    PackageOwner OwnerOf(const QString &url) const override;
+    QString PackageUrl(const QString &name) const override;
+    QStringList ProductUrls(ProductId id) const override;
+    QString CleanupScriptText() const override;
+    // The install log goes on naming only what is still there, and the desktop aliases of the
+    // chosen applications go.
+    void AfterCleanupScript() override;
+    bool Commit() override;
+    // A package that unpacked without its application's program is a missing package: its
+    // application is withdrawn before anything is put together, so no bundle without a program is
+    // completed, placed or aliased, and the earlier one stays.
+    QStringList LackingPackages(const QStringList &unpacked) override;
     ScriptDialect Dialect() const override;
     // As the file system of a Mac is set up unless asked otherwise.
     Qt::CaseSensitivity FolderNameCase() const override;
-    QStringList StageFolders() const override;
+    QStringList SystemFolders() const override;
     void CountSpace(CDiskSpaceCheck &space) const override;
     // The folder, and the places in /usr/local that are this installer's and still there or taken
     // by this run.
@@ -48,8 +56,6 @@ private:
     QString ReadInstallLog() const;
     // The shared places that the install log names or where a link leads to this installer's target.
     QStringList OwnedPlaces() const;
-    // The packages of those unpacked into the stage that lack their application's program.
-    QStringList WithoutTheirProgram(const QStringList &unpacked);
     // The bundles of a folder the installation moves from that this run brings no new one of and
     // whose alias is on the desktop: their aliases follow them.
     QStringList AliasedBundlesOf(const QString &folder, const QStringList &coming) const;
@@ -57,9 +63,6 @@ private:
     // another's files hold join the missing files.
     MacStaging Staging();
     bool WriteGeneratedFiles(const MacStaging &staging);
-    // Puts the new installation together and switches to it; false, with the reason set and
-    // nothing changed, when that could not be done whole or a stop came first.
-    bool Commit();
 
     // The property list that an application package brought, by package name.
     QHash<QString, QString> m_packagePlists;

@@ -47,11 +47,6 @@ const MacLibrary g_macLibraries[] = {
 // The packages that the assembly takes apart; the content of every other goes into the tree.
 const char *const g_takenApart[] = { "ffmpeg.zip", "fmod.zip", "Vizo.zip", "Rigkit.zip", "Setup.zip", "Drivers.zip" };
 
-bool Chosen(ProductId id)
-{
-    return !g_products[id].selectedName.isEmpty();
-}
-
 QString LibraryFolder(const MacLibrary &library)
 {
     return QStringLiteral("/usr/local/Cellar/%1/%2/lib").arg(QLatin1String(library.name), QLatin1String(library.version));
@@ -140,12 +135,12 @@ QStringList TreeAppPaths(const QString &i)
         paths << QStringLiteral("%1/%2").arg(i, QLatin1String(pattern));
     paths << QStringLiteral("%1/System").arg(i) << QStringLiteral("%1/Tools").arg(i);
     for (const MacApp &app : g_macApps) {
-        if (Chosen(app.id))
+        if (IsChosen(app.id))
             paths << QStringLiteral("%1/%2").arg(i, ShellWord(MacBundleFileName(app.id)));
     }
-    if (Chosen(Vizo))
+    if (IsChosen(Vizo))
         paths << QStringLiteral("%1/Vizo.app").arg(i);
-    if (Chosen(Rigkit))
+    if (IsChosen(Rigkit))
         paths << QStringLiteral("%1/Rigkit.app").arg(i);
     paths << QStringLiteral("%1/%2").arg(i, ShellWord(g_setupBaseName + QStringLiteral(".app")));
     return paths;
@@ -154,12 +149,6 @@ QStringList TreeAppPaths(const QString &i)
 QString Lines(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n'));
-}
-
-// Where the place at path waits in its stage until the switch.
-QString Staged(const QString &path)
-{
-    return StageFolder(QFileInfo(path).path()) + QStringLiteral("/new/") + QFileInfo(path).fileName();
 }
 
 QString LibraryParent(const MacLibrary &library)
@@ -270,9 +259,17 @@ QString MacPackageUrl(const QString &name)
     return g_serverUrl + QStringLiteral("Mac/") + name;
 }
 
-QString MacIconUrl(const MacApp &app)
+QStringList MacProductUrls(ProductId id)
 {
-    return g_serverUrl + QString::fromLatin1(app.iconDownload).arg(g_brandFolder);
+    for (const MacApp &app : g_macApps) {
+        if (app.id == id)
+            return { MacPackageUrl(QLatin1String(app.package)), IconUrl(app.iconDownload) };
+    }
+    if (id == Vizo)
+        return { MacPackageUrl(QStringLiteral("Vizo.zip")) };
+    if (id == Rigkit)
+        return { MacPackageUrl(QStringLiteral("Rigkit.zip")) };
+    return {};
 }
 
 QStringList MacPackageUrls()
@@ -281,14 +278,10 @@ QStringList MacPackageUrls()
     if (g_installApps) {
         for (const char *package : { "ffmpeg.zip", "fmod.zip", "Tools.zip", "Misc.zip" })
             urls << MacPackageUrl(QLatin1String(package));
-        for (const MacApp &app : g_macApps) {
-            if (Chosen(app.id))
-                urls << MacPackageUrl(QLatin1String(app.package)) << MacIconUrl(app);
+        for (int id = 0; id < ProductCount; ++id) {
+            if (IsChosen(ProductId(id)))
+                urls << MacProductUrls(ProductId(id));
         }
-        if (Chosen(Vizo))
-            urls << MacPackageUrl(QStringLiteral("Vizo.zip"));
-        if (Chosen(Rigkit))
-            urls << MacPackageUrl(QStringLiteral("Rigkit.zip"));
         urls << MacPackageUrl(QStringLiteral("Setup.zip"));
     }
     if (g_installDrivers)
@@ -355,7 +348,7 @@ QString MacBundleIdentifier(ProductId id)
         changed = false;
         for (int a = 0; a < MacAppCount; ++a) {
             for (int b = a + 1; b < MacAppCount; ++b) {
-                if (!Chosen(g_macApps[a].id) || !Chosen(g_macApps[b].id) || identifiers[a] != identifiers[b])
+                if (!IsChosen(g_macApps[a].id) || !IsChosen(g_macApps[b].id) || identifiers[a] != identifiers[b])
                     continue;
                 for (const int index : { a, b }) {
                     if (!byKey[index]) {
@@ -447,19 +440,28 @@ QString MacCleanupScript(const QString &inst, const QStringList &owned)
 
 QList<MacPlace> MacSharedPlaces()
 {
-    return MacPlacesOf(true, true, true);
+    return MacPlacesOf(MacLibraries | MacFmod | MacDrivers);
 }
 
-QList<MacPlace> MacPlacesOf(bool libraries, bool fmod, bool drivers)
+QList<MacPlace> MacPlacesOf(MacSharedParts parts)
 {
     QList<MacPlace> places;
-    if (libraries)
+    if (parts & MacLibraries)
         places << LinkPlaces();
-    if (fmod)
+    if (parts & MacFmod)
         places << g_fmodPlace;
-    if (drivers)
+    if (parts & MacDrivers)
         places << DriverPlaces();
     return places;
+}
+
+MacSharedParts MacStaging::SharedParts() const
+{
+    MacSharedParts parts;
+    parts.setFlag(MacLibraries, libraries);
+    parts.setFlag(MacFmod, fmod);
+    parts.setFlag(MacDrivers, drivers);
+    return parts;
 }
 
 QString MacDesktopAlias(const QString &home, const QString &displayName)
@@ -515,17 +517,12 @@ QList<SwitchEntry> MacSwitchEntries(const MacStaging &staging)
 QString MacAssembleScript(const MacStaging &staging)
 {
     const QString g = ShellWord(staging.generated);
-    const QString earlier = ShellWord(staging.earlier);
     const QString name = ShellWord(QFileInfo(staging.inst).fileName());
     const QString tree = QStringLiteral("\"$tree\"");
     const QString ownStage = StageFolder(QFileInfo(staging.inst).path());
     const QString brandFile = QStringLiteral("\"$stage/pkg/%1/%1\"").arg(ShellEscape(g_brandCfg));
 
-    QStringList freshStages;
-    for (const QString &stage : StageFoldersOf(MacSwitchEntries(staging))) {
-        if (stage != ownStage)
-            freshStages << stage;
-    }
+    const QStringList freshStages = FreshStageFoldersOf(MacSwitchEntries(staging), staging.inst);
     // What the chosen parts replace in the tree.
     QStringList removed;
     if (staging.tree && g_installApps)
@@ -557,17 +554,7 @@ QString MacAssembleScript(const MacStaging &staging)
 
     if (staging.tree) {
         lines << QString() << QStringLiteral("# The earlier installation is where the new one starts: what this run does not replace stays.")
-              << QStringLiteral("if [ -d %1 ] && [ ! -L %1 ]; then").arg(earlier)
-              // Closed first, so that nobody else can change it while it is read; cloned where the
-              // file system can, copied elsewhere.
-              << QStringLiteral("    { lock %1 && { cp -pPRc -- %1 %2 2>/dev/null || { rm -rf -- %2 && cp -pPR -- %1 %2; }; }; } || failed %3")
-                     .arg(earlier, tree, name)
-              << QStringLiteral("else") << QStringLiteral("    mkdir -- %1 || failed %2").arg(tree, name) << QStringLiteral("fi");
-        if (!removed.isEmpty()) {
-            lines << QStringLiteral("remove \\");
-            for (int index = 0; index < removed.size(); ++index)
-                lines << QStringLiteral("    ") + removed.at(index) + (index + 1 < removed.size() ? QStringLiteral(" \\") : QString());
-        }
+              << TreeStartLines(staging, ScriptDialect::Bsd) << RemoveLines(removed);
         // The bundles with their property list, brand file and icon, before the brand file and
         // the icons go into the tree themselves.
         for (const MacApp &app : g_macApps) {
@@ -613,7 +600,7 @@ QString MacAssembleScript(const MacStaging &staging)
     if (staging.libraries) {
         for (const MacLibrary &library : g_macLibraries) {
             const QString d = QLatin1String(library.name);
-            const QString v = ShellWord(Staged(VersionFolder(library)));
+            const QString v = ShellWord(StagedPath(VersionFolder(library)));
             lines << QString() << QStringLiteral("# ") + d
                   << QStringLiteral("{ mkdir -- %1 && mv -- \"$stage/pkg/ffmpeg.zip/ffmpeg/Cellar/%2\" %1/lib; } || failed %2").arg(v, d);
             for (const MacPlace &link : LibraryLinks(library, false))
@@ -628,7 +615,7 @@ QString MacAssembleScript(const MacStaging &staging)
         if (!staging.places.contains(place.path))
             continue;
         const QString file = QFileInfo(place.path).fileName();
-        const QString to = ShellWord(Staged(place.path));
+        const QString to = ShellWord(StagedPath(place.path));
         if (!place.target.isEmpty())
             lines << QStringLiteral("ln -s -- %1 %2 || failed %3").arg(place.target, to, file);
         else if (place.path == g_fmodPlace.path)
@@ -637,7 +624,7 @@ QString MacAssembleScript(const MacStaging &staging)
             lines << QStringLiteral("put 755 \"$stage/pkg/Drivers.zip/%1\" %2").arg(file, to);
     }
     lines << QString()
-          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(QFileInfo(staging.log).fileName()), ShellWord(Staged(staging.log)))
+          << QStringLiteral("put 644 %1/%2 %3").arg(g, ShellWord(QFileInfo(staging.log).fileName()), ShellWord(StagedPath(staging.log)))
           << QStringLiteral("rm -rf -- \"$stage/pkg\"") << QString() << QStringLiteral("exit \"$status\"");
     return Lines(lines);
 }

@@ -3,6 +3,7 @@
 #include "catalogue/state/SetupState.h"
 #include "platform/unix/TransactionScripts.h"
 
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,10 +53,15 @@ struct MacPlace
     QString path;
     QString target;
 };
+// The parts of an installation that bring shared places: the libraries of ffmpeg.zip, fmod's
+// library and the drivers.
+enum MacSharedPart { MacLibraries = 1, MacFmod = 2, MacDrivers = 4 };
+Q_DECLARE_FLAGS(MacSharedParts, MacSharedPart)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MacSharedParts)
 // Every such place, the shared libraries' first, then the drivers'.
 QList<MacPlace> MacSharedPlaces();
-// The shared places that the libraries, fmod's library and the drivers bring, as chosen, in order.
-QList<MacPlace> MacPlacesOf(bool libraries, bool fmod, bool drivers);
+// The shared places that the given parts bring, in order.
+QList<MacPlace> MacPlacesOf(MacSharedParts parts);
 // The clean-up removes of the shared places only those in owned, the ones found to be this
 // installer's.
 QString MacCleanupScript(const QString &inst, const QStringList &owned);
@@ -65,9 +71,10 @@ QString MacDesktopAlias(const QString &home, const QString &displayName);
 QString MacAliasScript(const QString &path);
 // The bundle of a chosen application in the installation folder, named after its display name.
 QString MacBundleFileName(ProductId id);
-// The URL of a package of the "Mac/" folder, and of an application's icon.
+// The URL of a package of the "Mac/" folder.
 QString MacPackageUrl(const QString &name);
-QString MacIconUrl(const MacApp &app);
+// The URLs of the packages and the icon that serve the application alone, in download order.
+QStringList MacProductUrls(ProductId id);
 
 // What one installation puts together before its switch; its generated files include the
 // property lists.
@@ -87,6 +94,9 @@ struct MacStaging : TreeStaging
     bool libraries = false;
     bool fmod = false;
     bool drivers = false;
+
+    // Those of the libraries, fmod's library and the drivers that are part of this run.
+    MacSharedParts SharedParts() const;
 };
 
 // The script that checks, as root, that each application package unpacked into the stage brings
