@@ -1,6 +1,7 @@
 #include "platform/unix/CPwdDlg.h"
 
 #include "catalogue/state/SetupState.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 #include "wizard/style/WizardStyle.h"
 
@@ -41,18 +42,18 @@ CPwdDlg::CPwdDlg(QWidget *parent)
 
     resize(400, 120);
 
-    auto *label = new QLabel(GetText(735) + tr(" :"), this);
+    auto *label = new QLabel(GetText(TextEnterPassword) + tr(" :"), this);
     label->setAlignment(Qt::AlignCenter);
 
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     m_passwordEdit->setAlignment(Qt::AlignCenter);
     // The window has no title bar, so a screen reader learns from these what is asked.
-    setAccessibleName(GetText(816));
-    m_passwordEdit->setAccessibleName(GetText(735));
+    setAccessibleName(GetText(TextAdministratorPassword));
+    m_passwordEdit->setAccessibleName(GetText(TextEnterPassword));
     label->setBuddy(m_passwordEdit);
 
-    auto *button = new QPushButton(GetText(259), this);
+    auto *button = new QPushButton(GetText(TextOk), this);
     connect(button, SIGNAL(released()), this, SLOT(Ok()));
 
     auto *layout = new QVBoxLayout(this);

@@ -7,7 +7,9 @@
 #include "install/InstallFolderCheck.h"
 #include "platform/unix/CPwdDlg.h"
 #include "platform/unix/ShellQuote.h"
+#include "platform/unix/UnixLog.h"
 #include "platform/unix/UnixScripts.h"
+#include "startup/tables/TextRows.h"
 #include "startup/tables/TextTables.h"
 
 #include <QCoreApplication>
@@ -32,11 +34,6 @@
 namespace {
 
 constexpr int PasswordTestWait = 30000;
-constexpr int TextFinalize = 731;
-constexpr int TextTempOpenToOthers = 851;
-constexpr int TextNotAssembled = 853;
-constexpr int TextStopped = 854;
-constexpr int TextEarlierUnchanged = 855;
 
 // A folder that only this user can reach and that no one else can swap: a real folder, not a
 // link, owned by the user, with no access for group or others.
@@ -90,15 +87,24 @@ bool CUnixSetupManager::RunSudo(const QString &command, QByteArray *output, int 
     // What root's commands say of their failures (and what they removed) belongs in the log.
     for (const QByteArray &line : process->readAllStandardError().split('\n')) {
         if (!line.isEmpty() && !line.startsWith("[sudo] "))
-            qInfo("root: %s", line.constData());
+            qCInfo(lcUnix, "root: %s", line.constData());
     }
     if (!ended && process->state() != QProcess::NotRunning) {
         // Left running, not killed: it releases itself when it ends.
         QProcess *running = process.release();
         connect(running, SIGNAL(finished(int, QProcess::ExitStatus)), running, SLOT(deleteLater()));
+        qCWarning(lcUnix, "root: \"%s\" did not end within %d ms", qPrintable(command), msecs);
         return false;
     }
-    return ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    const bool succeeded = ended && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    if (!succeeded) {
+        // Which step failed, and how: sudo that could not start or refused, a crash, or the status.
+        const QString how = process->error() == QProcess::FailedToStart || process->exitStatus() != QProcess::NormalExit
+            ? process->errorString()
+            : QStringLiteral("status %1").arg(process->exitCode());
+        qCWarning(lcUnix, "root: \"%s\" failed: %s", qPrintable(command), qPrintable(how));
+    }
+    return succeeded;
 }
 
 bool CUnixSetupManager::WaitFor(QProcess &process, int msecs)
@@ -145,7 +151,7 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
     for (const QString &file : files) {
         const QString name = QFileInfo(file).fileName();
         if (name.endsWith(QLatin1String(".zip")))
-            emit message(GetText(740) + QLatin1Char(' ') + QFileInfo(file).baseName());
+            emit message(GetText(TextUncompress) + QLatin1Char(' ') + QFileInfo(file).baseName());
         packages << StagedPackage { file, name };
     }
     const QString script = ScriptFolder() + QStringLiteral("/unpack.sh");
@@ -235,8 +241,8 @@ void CUnixSetupManager::Finish(bool success)
     if (success) {
         emit message(GetText(TextFinalize));
         success = Commit();
-    } else if (!Recover()) {
-        qWarning("the stage folders of this run could not be removed; the next run removes them");
+    } else {
+        RemoveStages();
     }
     m_missingFiles << m_failedSteps;
     CSetupManager::Finish(success);
@@ -258,11 +264,17 @@ bool CUnixSetupManager::SwitchWhenWhole(bool written, const QString &assembly, c
     return true;
 }
 
+void CUnixSetupManager::RemoveStages()
+{
+    if (!Recover())
+        qCWarning(lcUnix, "the stage folders of this run beside %s could not be removed; the next run removes them",
+                  qPrintable(m_installDir));
+}
+
 bool CUnixSetupManager::FailUnchanged(int reasonRow)
 {
     m_failureReason = GetText(reasonRow) + QLatin1Char(' ') + GetText(TextEarlierUnchanged);
-    if (!Recover())
-        qWarning("the stage folders of this run could not be removed; the next run removes them");
+    RemoveStages();
     m_failedSteps.clear();
     return false;
 }
@@ -380,7 +392,7 @@ bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &te
 {
     const QString path = ScriptFolder() + QLatin1Char('/') + name;
     if (!WriteScript(path, text)) {
-        qWarning("could not write the script %s", qPrintable(path));
+        qCWarning(lcUnix, "could not write the script %s", qPrintable(path));
         *(reported ? reported : &m_failedSteps) << name;
         return false;
     }
@@ -419,7 +431,7 @@ void CUnixSetupManager::Uninstall()
 bool CUnixSetupManager::StartAsRoot()
 {
     if (!CheckPassword()) {
-        Refuse(GetText(736));
+        Refuse(GetText(TextInvalidPassword));
         return false;
     }
     m_failedSteps.clear();
@@ -433,7 +445,8 @@ void CUnixSetupManager::RecoverInterruptedRun()
     if (!QFileInfo::exists(m_journal) && !AnyStageLeft())
         return;
     if (!Recover())
-        qWarning("could not undo what an earlier run left half done");
+        qCWarning(lcUnix, "could not undo what an earlier run left half done beside %s (journal %s)",
+                  qPrintable(m_installDir), qPrintable(m_journal));
     m_previousDir.clear();
     LoadInstallDir();
 }
@@ -560,7 +573,7 @@ void CUnixSetupManager::MakeScriptFolder()
 {
     // Made before any download arrives, so that nothing a package brings can take its place.
     if (::mkdir(QFile::encodeName(ScriptFolder()).constData(), 0700) != 0)
-        qWarning("could not make the script folder %s", qPrintable(ScriptFolder()));
+        qCWarning(lcUnix, "could not make the script folder %s", qPrintable(ScriptFolder()));
 }
 
 void CUnixSetupManager::RemoveTempDir()

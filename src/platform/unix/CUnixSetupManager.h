@@ -145,6 +145,8 @@ private:
     // password the run is refused.
     bool StartAsRoot();
     void RecoverInterruptedRun();
+    // Removes this run's stages; what cannot be removed now, the next run removes.
+    void RemoveStages();
     bool FailUnchanged(int reasonRow);
     bool AnyStageLeft() const;
     // Runs the script as root and removes it; the names it reports go to failed.

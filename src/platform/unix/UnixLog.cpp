@@ -1,0 +1,3 @@
+#include "platform/unix/UnixLog.h"
+
+Q_LOGGING_CATEGORY(lcUnix, "installtool.platform.unix")
