@@ -4,13 +4,13 @@
 // rights: each round times the update (after installing the release before) and the full reinstall,
 // the two in alternating order; the median of the per-round speed-ups counts.
 #include "BenchStats.h"
-#include "catalogue/state/CManifestLoader.h"
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "DialogAnswerer.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/CManifestLoader.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "catalogue/CBundleMaker.h"
 
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "catalogue/CatalogueLog.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
 
 #include <QDir>
 #include <QFile>

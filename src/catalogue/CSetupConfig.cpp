@@ -1,10 +1,10 @@
 #include "catalogue/CSetupConfig.h"
 
-#include "catalogue/state/ServerManifest.h"
+#include "catalogue/CatalogueLog.h"
 #include "install/CSetupManager.h"
 #include "platform/PlatformManager.h"
-#include "startup/tables/TextTables.h"
-#include "catalogue/CatalogueLog.h"
+#include "state/ServerManifest.h"
+#include "tables/TextTables.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalogue/state/CManifestLoader.h"
-#include "catalogue/state/SetupState.h"
 #include "download/CDownloadManager.h"
+#include "state/CManifestLoader.h"
+#include "state/SetupState.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "download/DownloadFailure.h"
 
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "install/CDiskSpaceCheck.h"
 
-#include "catalogue/state/ServerManifest.h"
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
+#include "state/ServerManifest.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/state/CManifest.h"
+#include "state/CManifest.h"
 
 #include <QByteArray>
 #include <QList>

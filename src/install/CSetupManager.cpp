@@ -1,12 +1,12 @@
 #include "install/CSetupManager.h"
 
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "install/CDiskSpaceCheck.h"
 #include "install/ZipCheck.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "install/InstallFolderCheck.h"
 
 #include "install/FolderSafety.h"
-#include "startup/tables/TextRows.h"
+#include "tables/TextRows.h"
 
 #include <QDir>
 #include <QFile>

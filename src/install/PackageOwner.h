@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/state/SetupState.h"
+#include "state/SetupState.h"
 
 // What a package serves among the user's choices: one application, the applications as a whole
 // (their shared files), or an option. A package that does not arrive whole withdraws exactly what

@@ -1,6 +1,6 @@
 #include "install/SetupChoices.h"
 
-#include "catalogue/state/VersionOrder.h"
+#include "state/VersionOrder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/state/SetupState.h"
+#include "state/SetupState.h"
 
 // What a run installs, written into the setup state. The wizard and the command line choose
 // through these, so that both ways in install exactly the same for the same choice.

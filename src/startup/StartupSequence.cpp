@@ -2,16 +2,16 @@
 
 #include "catalogue/CBundleMaker.h"
 #include "catalogue/CSetupConfig.h"
-#include "catalogue/state/SetupState.h"
 #include "install/CSetupManager.h"
-#include "startup/common/BundleOptions.h"
-#include "startup/common/RunLock.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/SetupResources.h"
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
+#include "session/BundleOptions.h"
+#include "session/RunLock.h"
+#include "state/SetupState.h"
+#include "style/TextContrast.h"
+#include "tables/BrandTable.h"
+#include "tables/SetupResources.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 #include "wizard/Setup.h"
-#include "wizard/style/TextContrast.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "catalogue/state/ServerManifest.h"
-#include "startup/common/BundleOptions.h"
+#include "session/BundleOptions.h"
 #include "startup/StartupSequence.h"
+#include "state/ServerManifest.h"
 #include "unattended/CommandLine.h"
 #include "unattended/CUnattendedRun.h"
 

@@ -1,6 +1,6 @@
 #include "unattended/CommandLine.h"
 
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 
 #include <QDir>
 

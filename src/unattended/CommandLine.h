@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/state/SetupState.h"
 #include "install/SetupChoices.h"
+#include "state/SetupState.h"
 
 #include <QString>
 #include <QStringList>

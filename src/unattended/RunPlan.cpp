@@ -1,8 +1,8 @@
 #include "unattended/RunPlan.h"
 
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "install/CSetupManager.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "unattended/RunSummary.h"
 
-#include "catalogue/state/SetupState.h"
 #include "install/CSetupManager.h"
+#include "state/SetupState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

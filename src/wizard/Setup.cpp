@@ -1,16 +1,16 @@
 #include "wizard/Setup.h"
 
-#include "catalogue/state/VersionOrder.h"
 #include "download/CDlProgressBarWnd.h"
 #include "install/CSetupManager.h"
 #include "install/InstallFolderCheck.h"
 #include "install/SetupChoices.h"
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
+#include "state/VersionOrder.h"
+#include "style/WizardStyle.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 #include "wizard/CScrollPage.h"
 #include "wizard/CWindowFit.h"
 #include "wizard/CWrapLabel.h"
-#include "wizard/style/WizardStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>

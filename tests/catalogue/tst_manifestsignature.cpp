@@ -1,5 +1,5 @@
-#include "catalogue/state/CManifestSignature.h"
 #include "CTestSigner.h"
+#include "state/CManifestSignature.h"
 
 #include <QtTest>
 

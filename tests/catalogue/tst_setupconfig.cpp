@@ -1,9 +1,9 @@
 #include "catalogue/CSetupConfig.h"
-#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
 #include "install/CSetupManager.h"
 #include "SetupStateGuard.h"
-#include "startup/tables/BrandTable.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "catalogue/state/SetupState.h"
+#include "state/SetupState.h"
 
 #include <QtTest>
 

@@ -4,19 +4,19 @@
 
 #include "catalogue/CBundleMaker.h"
 #include "catalogue/CSetupConfig.h"
-#include "catalogue/state/CManifest.h"
-#include "catalogue/state/CManifestLoader.h"
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
 #include "CTestNginx.h"
 #include "CTestSigner.h"
 #include "install/CSetupManager.h"
+#include "session/BundleOptions.h"
 #include "SetupStateGuard.h"
-#include "startup/common/BundleOptions.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/SetupResources.h"
-#include "startup/tables/TextTables.h"
+#include "state/CManifest.h"
+#include "state/CManifestLoader.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/SetupResources.h"
+#include "tables/TextTables.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "catalogue/state/VersionOrder.h"
+#include "state/VersionOrder.h"
 
 #include <QtTest>
 

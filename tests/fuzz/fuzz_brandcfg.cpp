@@ -1,7 +1,7 @@
 // Brand detection from a configuration file beside the installer. The first byte picks the brand
 // slot whose file name the rest of the input is stored under.
 #include "FuzzSupport.h"
-#include "startup/tables/BrandTable.h"
+#include "tables/BrandTable.h"
 
 #include <QFile>
 

@@ -3,11 +3,11 @@
 // local copies do; the logo comes from a loopback server that answers every path, or from a
 // local copy when the brand file names one.
 #include "catalogue/CSetupConfig.h"
-#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
 #include "FuzzSupport.h"
 #include "install/CSetupManager.h"
-#include "startup/tables/BrandTable.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

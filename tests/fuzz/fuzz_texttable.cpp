@@ -1,6 +1,6 @@
 // The text table loader on an arbitrary "translation.csv", and what GetText makes of the table.
 #include "FuzzSupport.h"
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 
 namespace {
 

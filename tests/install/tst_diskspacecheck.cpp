@@ -5,11 +5,11 @@
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #endif
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "SetupStateGuard.h"
-#include "startup/tables/SetupResources.h"
-#include "startup/tables/TextTables.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/SetupResources.h"
+#include "tables/TextTables.h"
 
 #include <QtTest>
 

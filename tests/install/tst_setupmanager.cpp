@@ -1,11 +1,11 @@
-#include "catalogue/state/SetupState.h"
 #include "CTestHttpServer.h"
 #include "FileContents.h"
 #include "install/CSetupManager.h"
 #include "SetupStateGuard.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/SetupResources.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/SetupResources.h"
+#include "tables/TextTables.h"
 #include "ZipFixture.h"
 
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // package of the sample server to the same files, and each brand's configuration file on the
 // server must select its brand.
 #include "install/CZipExtractor.h"
-#include "startup/tables/BrandTable.h"
+#include "tables/BrandTable.h"
 
 #include <QDirIterator>
 #include <QProcess>

@@ -21,12 +21,12 @@
 //   --make-bundle <folder>, --bundle <folder>   as the installer takes them
 // The password never appears on the command line.
 
-#include "catalogue/state/ServerManifest.h"
 #include "download/CDlProgressBarWnd.h"
-#include "startup/common/BundleOptions.h"
+#include "session/BundleOptions.h"
 #include "startup/StartupSequence.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/ServerManifest.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 #include "wizard/Setup.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "SetupStateGuard.h"
-#include "startup/tables/BrandTable.h"
+#include "tables/BrandTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "EnvironmentRestorer.h"
-#include "startup/common/RunLock.h"
-#include "startup/tables/BrandTable.h"
+#include "session/RunLock.h"
+#include "tables/BrandTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "SetupStateGuard.h"
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 
 #include <QFile>
 #include <QLocale>

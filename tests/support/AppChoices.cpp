@@ -1,6 +1,6 @@
 #include "AppChoices.h"
 
-#include "catalogue/state/SetupState.h"
+#include "state/SetupState.h"
 
 #include <QMap>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "SetupStateGuard.h"
 
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
-#include "startup/tables/BrandTable.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EnvironmentRestorer.h"
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "install/CSetupManager.h"
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 
 // Starts nothing: the wizard stays busy on its progress page until the test emits done().
 class IdleManager : public CSetupManager

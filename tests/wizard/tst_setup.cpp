@@ -1,9 +1,9 @@
-#include "catalogue/state/SetupState.h"
 #include "download/CDlProgressBarWnd.h"
 #include "install/CSetupManager.h"
 #include "SetupStateGuard.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 #include "wizard/Setup.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "CaptionRect.h"
-#include "catalogue/state/SetupState.h"
 #include "download/CDlProgressBarWnd.h"
 #include "IdleManager.h"
 #include "SetupStateGuard.h"
 #include "startup/StartupSequence.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "style/TextContrast.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 #include "wizard/Setup.h"
-#include "wizard/style/TextContrast.h"
 
 #ifdef Q_OS_UNIX
 #include "platform/unix/CPwdDlg.h"

@@ -1,5 +1,5 @@
-#include "wizard/style/TextContrast.h"
-#include "wizard/style/WizardStyle.h"
+#include "style/TextContrast.h"
+#include "style/WizardStyle.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Writes the brand configuration file of one slot from the installer's own brand table, so that
 // distributed files and tests can never drift from what the installer accepts.
 
-#include "startup/tables/BrandTable.h"
+#include "tables/BrandTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

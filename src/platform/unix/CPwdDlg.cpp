@@ -1,9 +1,9 @@
 #include "platform/unix/CPwdDlg.h"
 
-#include "catalogue/state/SetupState.h"
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
-#include "wizard/style/WizardStyle.h"
+#include "state/SetupState.h"
+#include "style/WizardStyle.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,5 @@
 #include "platform/unix/CUnixSetupManager.h"
 
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "install/CDiskSpaceCheck.h"
 #include "install/FolderSafety.h"
 #include "install/InstallFolderCheck.h"
@@ -9,8 +7,10 @@
 #include "platform/unix/ShellQuote.h"
 #include "platform/unix/UnixLog.h"
 #include "platform/unix/UnixScripts.h"
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 
 #include <QCoreApplication>
 #include <QDebug>

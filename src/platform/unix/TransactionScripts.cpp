@@ -1,7 +1,7 @@
 #include "platform/unix/TransactionScripts.h"
 
-#include "catalogue/state/SetupState.h"
 #include "platform/unix/ShellQuote.h"
+#include "state/SetupState.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "platform/unix/UnixScripts.h"
 
-#include "catalogue/state/SetupState.h"
 #include "platform/unix/ShellQuote.h"
+#include "state/SetupState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/windows/CWinRegistration.h"
 
-#include "catalogue/state/SetupState.h"
 #include "platform/windows/CWinShortcuts.h"
+#include "state/SetupState.h"
 
 #include <QCoreApplication>
 

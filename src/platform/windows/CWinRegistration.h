@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/state/SetupState.h"
 #include "platform/windows/CWinRegistry.h"
+#include "state/SetupState.h"
 
 #include <QList>
 

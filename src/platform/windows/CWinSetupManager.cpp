@@ -1,13 +1,13 @@
 #include "platform/windows/CWinSetupManager.h"
 
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "install/CDiskSpaceCheck.h"
 #include "platform/windows/CWinRegistration.h"
 #include "platform/windows/CWinShortcuts.h"
-#include "startup/tables/TextRows.h"
-#include "startup/tables/TextTables.h"
 #include "platform/windows/WindowsLog.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/TextRows.h"
+#include "tables/TextTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "catalogue/state/SetupState.h"
 #include "install/CSetupManager.h"
 #include "install/CZipExtractor.h"
 #include "platform/windows/CWinRegistry.h"
 #include "platform/windows/CWinStage.h"
+#include "state/SetupState.h"
 
 class CWinSystem;
 class QFileInfo;

@@ -1,7 +1,7 @@
 #include "platform/windows/CWinShortcuts.h"
 
-#include "catalogue/state/SetupState.h"
-#include "startup/tables/BrandTable.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

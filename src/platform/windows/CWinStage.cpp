@@ -1,8 +1,8 @@
 #include "platform/windows/CWinStage.h"
 
-#include "catalogue/state/SetupState.h"
-#include "platform/windows/WinSystem.h"
 #include "platform/windows/WindowsLog.h"
+#include "platform/windows/WinSystem.h"
+#include "state/SetupState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AppChoices.h"
-#include "catalogue/state/SetupState.h"
 #include "FakeSudo.h"
 #include "FileContents.h"
-#include "startup/tables/BrandTable.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
 
 #include <QDir>
 #include <QFile>

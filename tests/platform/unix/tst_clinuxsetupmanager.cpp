@@ -1,12 +1,12 @@
-#include "catalogue/state/SetupState.h"
 #include "FakeSudo.h"
 #include "platform/PlatformManager.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #include "platform/unix/TransactionScripts.h"
 #include "SelectionFixture.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,5 +1,4 @@
 #include "AliasRecord.h"
-#include "catalogue/state/SetupState.h"
 #include "FakeSudo.h"
 #include "platform/PlatformManager.h"
 #include "platform/unix/macos/CMacSetupManager.h"
@@ -7,8 +6,9 @@
 #include "platform/unix/TransactionScripts.h"
 #include "platform/unix/UnixScripts.h"
 #include "SelectionFixture.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

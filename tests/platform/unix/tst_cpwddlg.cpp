@@ -1,7 +1,7 @@
 #include "platform/unix/CPwdDlg.h"
 
 #include "SetupStateGuard.h"
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 
 #include <QAccessible>
 #include <QApplication>

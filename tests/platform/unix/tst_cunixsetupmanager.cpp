@@ -1,5 +1,3 @@
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "DialogAnswerer.h"
 #include "FakeSudo.h"
 #include "FileContents.h"
@@ -7,8 +5,10 @@
 #include "platform/unix/CUnixSetupManager.h"
 #include "platform/unix/ShellQuote.h"
 #include "SetupStateGuard.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 
 #include <QApplication>
 #include <QProcess>

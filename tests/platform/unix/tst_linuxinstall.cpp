@@ -1,12 +1,12 @@
 // An installation and a removal for real, run as an ordinary user with sudo rights inside the
 // throw-away system that linuxinstall.sh makes; it refuses to run anywhere else.
-#include "catalogue/state/SetupState.h"
 #include "FileContents.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #include "RunToEnd.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 
 #include <QProcess>
 #include <QSignalSpy>

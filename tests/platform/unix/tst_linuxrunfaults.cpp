@@ -4,15 +4,15 @@
 // users can change it, the installer is killed at every phase and in the middle of the switch.
 // After each, the earlier installation runs as before, or the new one when the switch was complete.
 // It refuses to run anywhere else.
-#include "catalogue/state/SetupState.h"
 #include "DialogAnswerer.h"
 #include "FileContents.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #include "RunToEnd.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/SetupResources.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/SetupResources.h"
+#include "tables/TextTables.h"
 #include "wizard/Setup.h"
 
 #include <QCheckBox>

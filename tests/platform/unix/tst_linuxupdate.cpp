@@ -1,13 +1,13 @@
 // Updates for real that fetch only what changed, run as an ordinary user with sudo rights inside
 // the throw-away system that linuxinstall.sh makes: from the release before (Cuebox older) to the
 // current sample tree, with the server's signed manifest checked as a build with a key does.
-#include "catalogue/state/CManifestLoader.h"
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "RunToEnd.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/CManifestLoader.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -4,13 +4,13 @@
 // at every phase and in the middle of the switch. After each the earlier installation is as it was,
 // but for what a completed switch replaced. It refuses to run anywhere else.
 #include "AliasRecord.h"
-#include "catalogue/state/SetupState.h"
 #include "FileContents.h"
 #include "platform/unix/macos/CMacSetupManager.h"
 #include "platform/unix/macos/MacScripts.h"
 #include "RunToEnd.h"
-#include "startup/tables/BrandTable.h"
-#include "startup/tables/TextTables.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
+#include "tables/TextTables.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 // The scripts of a staged installation, run for real by the shell on folders of the test's own: the
 // switch and its journal bring back exactly the earlier state from any point a run can stop at, and
 // the unpack step keeps nothing but plain files and folders that match their digests.
-#include "catalogue/state/SetupState.h"
 #include "platform/unix/TransactionScripts.h"
-#include "startup/tables/BrandTable.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
 
 #include <QDirIterator>
 #include <QProcess>

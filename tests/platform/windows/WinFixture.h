@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AppChoices.h"
-#include "catalogue/state/SetupState.h"
-#include "install/CSetupManager.h"
 #include "CSimulatedWinSystem.h"
+#include "install/CSetupManager.h"
 #include "platform/windows/CWinRegistry.h"
-#include "startup/tables/BrandTable.h"
+#include "state/SetupState.h"
+#include "tables/BrandTable.h"
 
 #include <QDir>
 #include <QDirIterator>

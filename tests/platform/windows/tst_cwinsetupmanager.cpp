@@ -1,4 +1,3 @@
-#include "catalogue/state/ServerManifest.h"
 #include "CTestHttpServer.h"
 #include "FileContents.h"
 #include "install/CDiskSpaceCheck.h"
@@ -6,7 +5,8 @@
 #include "platform/windows/CWinSetupManager.h"
 #include "platform/windows/CWinShortcuts.h"
 #include "SetupStateGuard.h"
-#include "startup/tables/TextTables.h"
+#include "state/ServerManifest.h"
+#include "tables/TextTables.h"
 #include "WinFixture.h"
 #include "ZipFixture.h"
 

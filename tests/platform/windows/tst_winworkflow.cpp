@@ -1,6 +1,6 @@
 #include "CTestHttpServer.h"
 #include "platform/windows/CWinSetupManager.h"
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 #include "WinFixture.h"
 #include "ZipFixture.h"
 

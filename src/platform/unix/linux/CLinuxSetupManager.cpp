@@ -1,9 +1,9 @@
 #include "platform/unix/linux/CLinuxSetupManager.h"
 
-#include "catalogue/state/SetupState.h"
 #include "install/FolderSafety.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #include "platform/unix/TransactionScripts.h"
+#include "state/SetupState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/state/SetupState.h"
 #include "platform/unix/TransactionScripts.h"
+#include "state/SetupState.h"
 
 #include <QList>
 #include <QString>

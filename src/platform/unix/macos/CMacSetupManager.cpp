@@ -1,10 +1,10 @@
 #include "platform/unix/macos/CMacSetupManager.h"
 
-#include "catalogue/state/SetupState.h"
 #include "install/FolderSafety.h"
 #include "install/ZipEntry.h"
 #include "platform/unix/macos/MacScripts.h"
 #include "platform/unix/TransactionScripts.h"
+#include "state/SetupState.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "startup/tables/TextTables.h"
+#include "tables/TextTables.h"
 
-#include "startup/tables/SetupResources.h"
+#include "tables/SetupResources.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/state/CManifest.h"
 #include "download/CDownloadManager.h"
+#include "state/CManifest.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "catalogue/state/CManifestLoader.h"
+#include "state/CManifestLoader.h"
 
-#include "catalogue/state/CManifestSignature.h"
-#include "catalogue/state/ServerManifest.h"
-#include "catalogue/state/SetupState.h"
-#include "startup/tables/TextRows.h"
-#include "catalogue/state/CatalogueStateLog.h"
+#include "state/CManifestSignature.h"
+#include "state/ServerManifest.h"
+#include "state/SetupState.h"
+#include "state/StateLog.h"
+#include "tables/TextRows.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -137,7 +137,7 @@ bool CManifestLoader::IsCurrent(const CManifest &manifest)
 void CManifestLoader::Fail(const QString &reason)
 {
     m_reason = QStringLiteral("The server's manifest is not usable: %1").arg(reason);
-    qCWarning(lcCatalogueState, "%s", qPrintable(m_reason));
+    qCWarning(lcState, "%s", qPrintable(m_reason));
     m_loading = false;
     emit loaded(false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/state/SetupState.h"
+#include "state/SetupState.h"
 
 #include <QString>
 

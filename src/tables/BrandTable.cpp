@@ -1,4 +1,4 @@
-#include "startup/tables/BrandTable.h"
+#include "tables/BrandTable.h"
 
 #include <QCoreApplication>
 #include <QFile>

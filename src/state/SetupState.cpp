@@ -1,4 +1,4 @@
-#include "catalogue/state/SetupState.h"
+#include "state/SetupState.h"
 
 #ifndef INSTALLTOOL_SERVER_URL
 #error "INSTALLTOOL_SERVER_URL is a build setting"

@@ -1,6 +1,6 @@
-#include "startup/common/BundleOptions.h"
+#include "session/BundleOptions.h"
 
-#include "catalogue/state/SetupState.h"
+#include "state/SetupState.h"
 
 #include <QCommandLineParser>
 #include <QDir>

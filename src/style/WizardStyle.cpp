@@ -1,6 +1,6 @@
-#include "wizard/style/WizardStyle.h"
+#include "style/WizardStyle.h"
 
-#include "wizard/style/TextContrast.h"
+#include "style/TextContrast.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "catalogue/state/ServerManifest.h"
+#include "state/ServerManifest.h"
 
-#include "catalogue/state/SetupState.h"
 #include "download/CDownloadManager.h"
-#include "catalogue/state/CatalogueStateLog.h"
+#include "state/SetupState.h"
+#include "state/StateLog.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -68,7 +68,7 @@ void ExpectListedFile(CDownloadManager &downloader, const QString &url)
     }
     const CManifest::Entry *entry = g_manifest.Find(ServerPath(url));
     if (!entry) {
-        qCWarning(lcCatalogueState, "%s is not listed in the server's manifest", qPrintable(url));
+        qCWarning(lcState, "%s is not listed in the server's manifest", qPrintable(url));
         // No body is empty and has an empty hash: the download stops at its first byte and fails.
         downloader.m_expectedSize = 0;
         downloader.m_expectedSha256.clear();

@@ -1,4 +1,4 @@
-#include "catalogue/state/CManifest.h"
+#include "state/CManifest.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "catalogue/state/CManifestSignature.h"
+#include "state/CManifestSignature.h"
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>

@@ -1,4 +1,4 @@
-#include "startup/common/RunLock.h"
+#include "session/RunLock.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "startup/tables/SetupResources.h"
+#include "tables/SetupResources.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "wizard/style/TextContrast.h"
+#include "style/TextContrast.h"
 
 #include <QtMath>
 

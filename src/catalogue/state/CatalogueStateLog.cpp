@@ -1,3 +1,0 @@
-#include "catalogue/state/CatalogueStateLog.h"
-
-Q_LOGGING_CATEGORY(lcCatalogueState, "installtool.catalogue.state")
