@@ -6,6 +6,7 @@
 // It refuses to run anywhere else.
 #include "DialogAnswerer.h"
 #include "FileContents.h"
+#include "install/CDiskSpaceCheck.h"
 #include "platform/unix/linux/CLinuxSetupManager.h"
 #include "platform/unix/linux/LinuxScripts.h"
 #include "RunToEnd.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QtTest>
 
 #include <unistd.h>
@@ -32,6 +34,8 @@ namespace {
 const QString g_inst = QStringLiteral("/usr/local/bin/Halvexa");
 // Where a killed move takes the installation.
 const QString g_moved = QStringLiteral("/opt/Halvexa-moved");
+// The file system too small for a run.
+const QString g_tiny = QStringLiteral("/srv/installtest-tiny");
 
 QString Env(const char *name)
 {
@@ -179,7 +183,10 @@ void tst_LinuxRunFaults::runFaults_data()
     // These move the installation to another folder, which fails: nothing of the earlier one changes.
     QTest::newRow("disk full while the new installation is put together") << "disk-full" << QString() << true;
     QTest::newRow("too little room for the unpacked packages and the earlier tree: refused")
-        << "no-room" << GetText(840).arg(QStringLiteral("/srv/installtest-tiny")) << true;
+        << "no-room" << GetText(840).arg(g_tiny) << true;
+    // Only the drivers come, but the move copies the whole earlier tree onto the small file system.
+    QTest::newRow("a move with only the drivers chosen, where they fit but the earlier tree does not: refused")
+        << "no-room-tree" << GetText(840).arg(g_tiny) << true;
     QTest::newRow("read-only installation folder: the switch is undone") << "read-only" << g_notAssembled << true;
 }
 
@@ -204,21 +211,28 @@ void tst_LinuxRunFaults::runFaults()
         inst = Env("INSTALLTEST_READONLY_DIR");
     else if (fault == QLatin1String("disk-full"))
         inst = QStringLiteral("/srv/installtest-small/Halvexa");
-    else if (fault == QLatin1String("no-room"))
-        inst = QStringLiteral("/srv/installtest-tiny/Halvexa");
+    else if (fault.startsWith(QLatin1String("no-room")))
+        inst = g_tiny + QStringLiteral("/Halvexa");
     else if (fault == QLatin1String("open-parent"))
         inst = QStringLiteral("/srv/installtest-open/Halvexa");
     else if (fault == QLatin1String("open-tmp"))
         manager->m_tempDir = QStringLiteral("/srv/installtest-opentmp/HxSetupTemp");
     const QStringList before = Snapshot(inst);
+    const bool onlyDrivers = fault == QLatin1String("no-room-tree");
+    if (onlyDrivers) {
+        // Leaves room for the drivers but for half the earlier tree only, whatever size the build gives it.
+        const qint64 filler = QStorageInfo(g_tiny).bytesAvailable() - CDiskSpaceCheck::TreeSize(g_inst) / 2;
+        if (filler > 0)
+            QVERIFY(AsRoot(m_password, QStringLiteral("head -c %1 /dev/zero > %2/filler").arg(filler).arg(g_tiny)));
+    }
     Setup setup(manager, nullptr);
     setup.show();
     setup.m_customRadio->setChecked(true);
     setup.OnInstallConfigChanged();
     for (int id = 0; id < ProductCount; ++id)
-        setup.m_productBoxes[id]->setChecked(id == Cuebox || id == Gridmo);
+        setup.m_productBoxes[id]->setChecked(!onlyDrivers && (id == Cuebox || id == Gridmo));
     for (QCheckBox *box : { setup.m_manualsBox, setup.m_profilesBox, setup.m_driversBox, setup.m_midiBox })
-        box->setChecked(box == setup.m_driversBox && fault == QLatin1String("hostile"));
+        box->setChecked(box == setup.m_driversBox && (fault == QLatin1String("hostile") || onlyDrivers));
     setup.m_folderNameEdit->setText(QFileInfo(inst).fileName());
     setup.m_baseFolderEdit->setText(QFileInfo(inst).path() + QLatin1Char('/'));
     QSignalSpy done(manager, SIGNAL(done()));
@@ -267,11 +281,11 @@ void tst_LinuxRunFaults::runFaults()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(done.count(), 1);
-    AsRoot(m_password, QStringLiteral("rm -f /srv/installtest-small/filler"));
+    AsRoot(m_password, QStringLiteral("rm -f /srv/installtest-small/filler %1/filler").arg(g_tiny));
     const QString last = messages.last().at(0).toString();
     if (fault == QLatin1String("disk-full"))
         QVERIFY2(last == g_nothing || last == g_notAssembled, qPrintable(last));
-    else if (fault == QLatin1String("no-room"))
+    else if (fault.startsWith(QLatin1String("no-room")))
         // The sizes follow the sample tree; where and that it was refused are what counts.
         QVERIFY2(last.startsWith(report.left(report.indexOf(QLatin1Char('%')))), qPrintable(last));
     else
