@@ -108,7 +108,7 @@ void CSetupConfig::LoadCatalogue()
 
 void CSetupConfig::Wait() const
 {
-    // Wakes the loop now and then, so that a deadline is noticed while no event arrives.
+    // The loop wakes at least every 100 ms, so that readiness is checked even when no other event comes.
     QTimer tick;
     tick.start(100);
     while (!m_ready)

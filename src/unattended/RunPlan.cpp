@@ -1,6 +1,7 @@
 #include "unattended/RunPlan.h"
 
 #include "install/CSetupManager.h"
+#include "install/PackageOwner.h"
 #include "state/ServerManifest.h"
 #include "state/SetupState.h"
 
@@ -22,7 +23,7 @@ QStringList ApplicationLines()
         // The brand does not offer it.
         if (product.name.isEmpty())
             continue;
-        const bool chosen = g_installApps && IsChosen(ProductId(id));
+        const bool chosen = PackageOwner::OfProduct(ProductId(id)).IsChosen();
         lines << QStringLiteral("  %1  %2 / %3%4")
                      .arg(CommandLine::ApplicationKey(id), -8)
                      .arg(OrDash(product.installedVersion), OrDash(product.latestVersion),
@@ -57,7 +58,7 @@ QStringList InstallationChanges(const CSetupManager &manager)
     QStringList replaced;
     for (int id = 0; id < ProductCount; ++id) {
         const ProductInfo &product = g_products[id];
-        if (g_installApps && IsChosen(ProductId(id)) && !product.installedVersion.isEmpty())
+        if (PackageOwner::OfProduct(ProductId(id)).IsChosen() && !product.installedVersion.isEmpty())
             replaced << CommandLine::ApplicationKey(id) + QLatin1Char(' ') + product.installedVersion;
     }
     QStringList lines;

@@ -154,7 +154,7 @@ QStringList CUnixSetupManager::PlacePackages(const QStringList &files)
             emit message(GetText(TextUncompress) + QLatin1Char(' ') + QFileInfo(file).baseName());
         packages << StagedPackage { file, name };
     }
-    const QString script = ScriptFolder() + QStringLiteral("/unpack.sh");
+    const QString script = GeneratedPath(QStringLiteral("unpack.sh"));
     QStringList failed;
     if (!WriteScript(script, UnpackScript(m_installDir, packages, Dialect())) || !RunScript(script, &failed)) {
         // A script that could not even say what failed has unpacked nothing that can be trusted.
@@ -390,7 +390,7 @@ bool CUnixSetupManager::WriteScript(const QString &path, const QString &text)
 
 bool CUnixSetupManager::WriteAndRunScript(const QString &name, const QString &text, QStringList *reported)
 {
-    const QString path = ScriptFolder() + QLatin1Char('/') + name;
+    const QString path = GeneratedPath(name);
     if (!WriteScript(path, text)) {
         qCWarning(lcUnix, "could not write the script %s", qPrintable(path));
         *(reported ? reported : &m_failedSteps) << name;
@@ -425,7 +425,7 @@ void CUnixSetupManager::Uninstall()
     RecoverInterruptedRun();
     CSetupManager::Uninstall();
     m_result = m_failedSteps.isEmpty() ? RunResult::Succeeded : RunResult::Failed;
-    FinishWithMessage(GetText(m_failedSteps.isEmpty() ? 737 : 738));
+    FinishWithMessage(GetText(m_failedSteps.isEmpty() ? TextSuccessful : TextFailed));
 }
 
 bool CUnixSetupManager::StartAsRoot()
